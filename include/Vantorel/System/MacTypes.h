@@ -1,0 +1,41 @@
+/*
+ * Opaque handle types of the stand-in system layer, shared by the framework and by plug-ins.
+ * Each handle is a pointer to a record that the stand-in library defines; code outside that
+ * library only passes them around.
+ */
+#ifndef VANTOREL_SYSTEM_MACTYPES_H
+#define VANTOREL_SYSTEM_MACTYPES_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef int16_t OSErr;
+typedef int32_t OSStatus;
+typedef unsigned char Boolean;
+
+/* A QuickDraw port (graphics port or off-screen world). */
+typedef struct GrafPort GrafPort;
+typedef GrafPort* CGrafPtr;
+typedef GrafPort* GrafPtr;
+typedef struct GWorld* GWorldPtr;
+
+/* A Carbon window reference. */
+typedef struct OpaqueWindowPtr* WindowRef;
+
+/* A CoreGraphics context: on this platform the context is a cairo context. */
+typedef struct _cairo* CGContextRef;
+
+/* A CGL context behind an OpenGL view. */
+typedef struct _CGLContextObject* CGLContextObj;
+
+/* A QuickDraw region. */
+typedef struct OpaqueRgnHandle* RgnHandle;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
