@@ -1,0 +1,145 @@
+#include "host/PluginPostBody.h"
+
+#include "host/WebPluginDataExtras.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <fcntl.h>
+#include <new>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::string_view ContentLength = "Content-Length";
+
+bool isLeadingSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// A field value read as a signed 32-bit integer the way the Cocoa string classes read one: leading
+// white space, an optional sign, then as many digits as follow; no digits gives 0, and a number
+// out of range gives INT_MAX or INT_MIN.
+int32_t intValue(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size() && isLeadingSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    int64_t magnitude = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        magnitude = magnitude * 10 + (text[i] - '0');
+        if (magnitude > int64_t(INT_MAX) + 1)
+            break;
+    }
+    if (negative)
+        return magnitude > int64_t(INT_MAX) ? INT_MIN : static_cast<int32_t>(-magnitude);
+    return magnitude > int64_t(INT_MAX) ? INT_MAX : static_cast<int32_t>(magnitude);
+}
+
+// The path as open() takes it. A NUL inside the bytes would make open() name another file than
+// the plug-in gave, so such a path names none; one NUL at the very end, a counted terminator, is
+// dropped.
+bool pathFromBytes(std::span<const uint8_t> bytes, std::string& path)
+{
+    if (!bytes.empty() && bytes.back() == 0)
+        bytes = bytes.first(bytes.size() - 1);
+    if (bytes.empty() || std::find(bytes.begin(), bytes.end(), 0) != bytes.end())
+        return false;
+    path.assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+bool readAll(int fd, std::vector<uint8_t>& content)
+{
+    uint8_t chunk[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n == 0)
+            return true;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        content.insert(content.end(), chunk, chunk + n);
+    }
+}
+
+} // namespace
+
+PluginPostBody::Split PluginPostBody::splitBuffer(std::span<const uint8_t> data)
+{
+    using namespace WebPluginDataExtras;
+    Split split;
+    if (_web_startsWithBlankLine(data)) {
+        split.bodyOffset = 1;
+        split.bodyLength = data.size() - 1;
+        return split;
+    }
+    const size_t location = _web_locationAfterFirstBlankLine(data);
+    if (location == NSNotFound) {
+        split.bodyLength = data.size();
+        return split;
+    }
+    split.headerFields = _webkit_parseRFC822HeaderFields(data.first(location));
+    split.bodyOffset = location;
+    split.bodyLength = data.size() - location;
+    if (const auto field = split.headerFields.find(ContentLength); field != split.headerFields.end()) {
+        // Compared as unsigned: a negative length is a huge one and leaves the body as it is.
+        const uint32_t limit = static_cast<uint32_t>(intValue(field->second));
+        split.bodyLength = std::min<size_t>(split.bodyLength, limit);
+        split.headerFields.erase(field);
+    }
+    return split;
+}
+
+std::vector<uint8_t> PluginPostBody::readFile(std::span<const uint8_t> pathBytes)
+{
+    std::string path;
+    if (!pathFromBytes(pathBytes, path))
+        return {};
+    // Non-blocking so that opening a FIFO cannot hang the main thread; only regular files are
+    // read, as a device or FIFO may never end.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return {};
+    std::vector<uint8_t> content;
+    struct stat info;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    try {
+        if (ok) {
+            content.reserve(static_cast<size_t>(info.st_size));
+            ok = readAll(fd, content);
+        }
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    ::close(fd);
+    if (!ok)
+        return {};
+    return content;
+}
+
+PluginPostBody PluginPostBody::fromBuffer(uint32_t len, const void* buf, bool file)
+{
+    const std::span<const uint8_t> bytes = buf ? std::span(static_cast<const uint8_t*>(buf), len)
+                                               : std::span<const uint8_t>();
+    PluginPostBody post;
+    if (file) {
+        post.body = readFile(bytes);
+        return post;
+    }
+    Split split = splitBuffer(bytes);
+    post.headerFields = std::move(split.headerFields);
+    const auto body = bytes.subspan(split.bodyOffset, split.bodyLength);
+    post.body.assign(body.begin(), body.end());
+    return post;
+}
