@@ -3,10 +3,12 @@
 #include <plist/plist.h>
 
 #include <dlfcn.h>
+#include <elf.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -46,6 +48,47 @@ bool isDirectory(const std::string& path)
 {
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool readAt(int fd, void* buffer, size_t size, uint64_t offset)
+{
+    return ::pread(fd, buffer, size, static_cast<off_t>(offset)) == static_cast<ssize_t>(size);
+}
+
+bool liesWithin(uint64_t offset, uint64_t size, uint64_t fileSize)
+{
+    return offset <= fileSize && size <= fileSize - offset;
+}
+
+// The loader maps the segments the program headers name without comparing them with the file's
+// size, and touching a page past the end of the file kills the process (SIGBUS). A truncated
+// shared object is therefore refused here. Anything that is not a 64-bit ELF is left to the loader,
+// which refuses it before mapping anything.
+const char* truncationOfELF(const std::string& path)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    const char* problem = nullptr;
+    struct stat status {};
+    Elf64_Ehdr header {};
+    if (::fstat(fd, &status) == 0 && readAt(fd, &header, sizeof header, 0)
+        && std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 && header.e_ident[EI_CLASS] == ELFCLASS64) {
+        auto fileSize = static_cast<uint64_t>(status.st_size);
+        if (header.e_phentsize != sizeof(Elf64_Phdr)
+            || !liesWithin(header.e_phoff, uint64_t(header.e_phnum) * sizeof(Elf64_Phdr), fileSize)) {
+            problem = "its program headers lie outside the file";
+        }
+        for (uint16_t i = 0; !problem && i < header.e_phnum; ++i) {
+            Elf64_Phdr segment {};
+            if (!readAt(fd, &segment, sizeof segment, header.e_phoff + i * sizeof segment))
+                problem = "its program headers cannot be read";
+            else if (segment.p_type != PT_NULL && !liesWithin(segment.p_offset, segment.p_filesz, fileSize))
+                problem = "the file is truncated: a segment lies outside it";
+        }
+    }
+    ::close(fd);
+    return problem;
 }
 
 } // namespace
@@ -121,6 +164,10 @@ bool PluginBundle::loadExecutable()
     loadError_.clear();
     if (executablePath_.empty()) {
         loadError_ = "no executable";
+        return false;
+    }
+    if (const char* problem = truncationOfELF(executablePath_)) {
+        loadError_ = problem;
         return false;
     }
     handle_ = ::dlopen(executablePath_.c_str(), RTLD_NOW | RTLD_LOCAL);
