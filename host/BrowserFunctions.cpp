@@ -171,16 +171,6 @@ void NPN_ForceRedraw(NPP instance)
         view->forceRedraw();
 }
 
-// ---- Identifiers
-
-void NPN_GetStringIdentifiers(const NPUTF8** names, int32_t nameCount, NPIdentifier* identifiers)
-{
-    if (!names || !identifiers)
-        return;
-    for (int32_t i = 0; i < nameCount; ++i)
-        identifiers[i] = NPN_GetStringIdentifier(names[i]);
-}
-
 // ---- NPRuntime calls: whatever the object's class, the view decides. A call without an object
 // (or without the name or script it is about) fails before any view is asked.
 
@@ -261,6 +251,14 @@ bool NPN_Enumerate(NPP, NPObject*, NPIdentifier**, uint32_t*)
 NPIdentifier NPN_GetStringIdentifier(const NPUTF8* name)
 {
     return name ? IdentifierSet::shared().stringIdentifier(name) : nullptr;
+}
+
+void NPN_GetStringIdentifiers(const NPUTF8** names, int32_t nameCount, NPIdentifier* identifiers)
+{
+    if (!names || !identifiers)
+        return;
+    for (int32_t i = 0; i < nameCount; ++i)
+        identifiers[i] = NPN_GetStringIdentifier(names[i]);
 }
 
 NPIdentifier NPN_GetIntIdentifier(int32_t number)

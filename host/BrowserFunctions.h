@@ -14,6 +14,7 @@ void fillBrowserFunctions(NPNetscapeFuncs& funcs);
 QZNetscapePluginView* pluginViewForInstance(NPP instance);
 
 NPIdentifier NPN_GetStringIdentifier(const NPUTF8* name);
+void NPN_GetStringIdentifiers(const NPUTF8** names, int32_t nameCount, NPIdentifier* identifiers);
 NPIdentifier NPN_GetIntIdentifier(int32_t number);
 bool NPN_IdentifierIsString(NPIdentifier identifier);
 NPUTF8* NPN_UTF8FromIdentifier(NPIdentifier identifier);
