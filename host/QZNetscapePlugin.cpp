@@ -298,7 +298,7 @@ std::string QZNetscapePlugin::loadFailureDescription() const
     case LoadFailure::codeFragment: return "the executable is a code fragment (\"Joy!peff\")";
     case LoadFailure::notNative: return "the executable is code of another processor";
     case LoadFailure::loaderRefused:
-        return "the loader refused the executable: " + (bundle ? bundle->loadError() : std::string());
+        return "the executable could not be loaded: " + (bundle ? bundle->loadError() : std::string());
     case LoadFailure::missingEntryPoint: return "NP_Initialize, NP_GetEntryPoints or NP_Shutdown is missing";
     case LoadFailure::initializeFailed: return "NP_Initialize answered an error";
     case LoadFailure::getEntryPointsFailed: return "NP_GetEntryPoints answered an error";
