@@ -62,6 +62,11 @@ struct RefusedBundle {
     bool reachesLoader; // the checks passed, so the patches were asked for
 };
 
+void PrintTo(const RefusedBundle& bundle, std::ostream* out)
+{
+    *out << bundle.name;
+}
+
 class RefusedBundleTest : public PackageTest, public testing::WithParamInterface<RefusedBundle> {};
 
 TEST_P(RefusedBundleTest, LoadAnswersNoAtItsStepAndLeavesNothingLoaded)
