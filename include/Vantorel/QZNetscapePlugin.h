@@ -109,7 +109,7 @@ private:
     uint16_t pluginSize_ = 0;
     uint16_t pluginVersion_ = 0;
     int16_t resourceRef = -1;
-    // Stands for both bundle objects of the design: the one read for the checks and the one that
+    // Serves both as the bundle read for the checks and as the one that
     // loads the executable and looks up its symbols.
     std::unique_ptr<PluginBundle> bundle;
     NPP_NewProcPtr NPP_New_ = nullptr;
