@@ -240,7 +240,7 @@ void QZNetscapePlugin::close()
     --instanceCount_;
     if (instanceCount_ == 0 && needsUnload_) {
         needsUnload_ = false;
-        _unloadWithShutdown(pendingShutdown_);
+        _unloadWithShutdown(true);
     }
 }
 
@@ -250,7 +250,6 @@ void QZNetscapePlugin::_unloadWithShutdown(bool shutdown)
         return;
     if (instanceCount_ > 0) {
         needsUnload_ = true;
-        pendingShutdown_ = shutdown;
         return;
     }
     if (shutdown && NPP_Shutdown)

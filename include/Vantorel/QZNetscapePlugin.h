@@ -131,8 +131,6 @@ private:
     NP_LocalSecurityFuncPtr NP_EnforceLocalSecurity_ = nullptr;
     bool isLoaded_ = false;
     bool needsUnload_ = false;
-    // The failed load that left an unload waiting decided whether NP_Shutdown follows.
-    bool pendingShutdown_ = false;
     uint32_t instanceCount_ = 0;
     LoadFailure loadFailure_ = LoadFailure::none;
 };

@@ -234,10 +234,11 @@ TEST_F(PackageTest, FailedLoadWithOpenInstancesUnloadsAtTheLastClose)
     plugin->close();
     EXPECT_FALSE(plugin->isLoaded());
     EXPECT_FALSE(plugin->needsUnload());
-    EXPECT_THAT(log.lines(), ElementsAre("NP_Initialize"));
+    // The waiting unload is the one that shuts the plug-in down.
+    EXPECT_THAT(log.lines(), ElementsAre("NP_Initialize", "NP_Shutdown"));
 
     plugin->open(); // unloaded again: the next first instance tries anew
-    EXPECT_THAT(log.lines(), ElementsAre("NP_Initialize", "NP_Initialize"));
+    EXPECT_THAT(log.lines(), ElementsAre("NP_Initialize", "NP_Shutdown", "NP_Initialize"));
 }
 
 TEST_F(PackageTest, NewPathCountsAfterAFailedLoadButNotOnceLoaded)
