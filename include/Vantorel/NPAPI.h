@@ -11,6 +11,9 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#ifndef __cplusplus
+#include <stdbool.h> /* NPRuntime entries answer bool, also to plug-ins written in C */
+#endif
 
 #include <Vantorel/System/MacTypes.h>
 

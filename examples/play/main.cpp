@@ -1,0 +1,99 @@
+// vantorel-play: loads one plug-in bundle the way a host does and reports what it found. Exits
+// with 1 when the bundle is refused, 2 on a bad command line.
+#include "PlayOptions.h"
+
+#include <Vantorel/QZNetscapePlugin.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// The probe next to the build that made this program; the compiled-in folder when the program
+// was moved.
+std::string defaultBundle()
+{
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        auto besideBuild = self.parent_path().parent_path().parent_path() / "plugins" / "Probe.plugin";
+        if (std::filesystem::is_directory(besideBuild, error))
+            return besideBuild.string();
+    }
+    return std::string(VANTOREL_PLUGIN_DIR) + "/Probe.plugin";
+}
+
+const char* yesNo(const void* entry)
+{
+    return entry ? "yes" : "no";
+}
+
+void reportEntryPoints(const QZNetscapePlugin& plugin)
+{
+    std::printf("entry points: NPP_New %s, NPP_Destroy %s, NPP_SetWindow %s, NPP_NewStream %s, "
+                "NPP_WriteReady %s, NPP_Write %s, NPP_StreamAsFile %s, NPP_DestroyStream %s, "
+                "NPP_HandleEvent %s, NPP_URLNotify %s, NPP_GetValue %s, NPP_SetValue %s, NPP_Print %s\n",
+                yesNo(reinterpret_cast<void*>(plugin.NPP_New())), yesNo(reinterpret_cast<void*>(plugin.NPP_Destroy())),
+                yesNo(reinterpret_cast<void*>(plugin.NPP_SetWindow())),
+                yesNo(reinterpret_cast<void*>(plugin.NPP_NewStream())),
+                yesNo(reinterpret_cast<void*>(plugin.NPP_WriteReady())), yesNo(reinterpret_cast<void*>(plugin.NPP_Write())),
+                yesNo(reinterpret_cast<void*>(plugin.NPP_StreamAsFile())),
+                yesNo(reinterpret_cast<void*>(plugin.NPP_DestroyStream())),
+                yesNo(reinterpret_cast<void*>(plugin.NPP_HandleEvent())),
+                yesNo(reinterpret_cast<void*>(plugin.NPP_URLNotify())),
+                yesNo(reinterpret_cast<void*>(plugin.NPP_GetValue())),
+                yesNo(reinterpret_cast<void*>(plugin.NPP_SetValue())), yesNo(reinterpret_cast<void*>(plugin.NPP_Print())));
+    std::printf("local-security switches: %s\n",
+                plugin.NP_DisableLocalSecurity() && plugin.NP_EnforceLocalSecurity() ? "both" : "not both");
+}
+
+// The checks run in order, so the step that failed tells how far the bundle got.
+void reportChecks(const QZNetscapePlugin& plugin)
+{
+    using Failure = QZNetscapePlugin::LoadFailure;
+    Failure failure = plugin.loadFailure();
+    std::string type = plugin.packageType();
+    std::printf("package type: %s\n", type.empty() ? "(none)" : ("\"" + type + "\"").c_str());
+    std::string executable = plugin.executablePath();
+    std::printf("executable: %s\n", executable.empty() ? "(none)" : executable.c_str());
+    bool checked = failure == Failure::none || failure >= Failure::loaderRefused;
+    bool refusedByCheck = failure == Failure::notNative || failure == Failure::codeFragment
+        || failure == Failure::executableTooShort;
+    std::printf("native check: %s\n", checked ? "passed" : refusedByCheck ? "refused" : "not reached");
+}
+
+int play(const PlayOptions& options)
+{
+    std::string path = options.bundlePath.empty() ? defaultBundle() : options.bundlePath;
+    std::printf("bundle: %s\n", path.c_str());
+    auto plugin = QZNetscapePlugin::create(path);
+    bool loaded = plugin->load();
+    reportChecks(*plugin);
+    if (!loaded) {
+        std::fprintf(stderr, "vantorel-play: %s refused: %s\n", path.c_str(), plugin->loadFailureDescription().c_str());
+        return 1;
+    }
+    reportEntryPoints(*plugin);
+    std::printf("plug-in table: size %u, version %u\n", unsigned(plugin->pluginSize()), unsigned(plugin->pluginVersion()));
+    std::printf("loaded\n");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string error;
+    std::optional<PlayOptions> options = PlayOptions::parse({argv + 1, argv + argc}, error);
+    if (!options) {
+        std::fprintf(stderr, "vantorel-play: %s\n%s", error.c_str(), PlayOptions::usage());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(PlayOptions::usage(), stdout);
+        return 0;
+    }
+    return play(*options);
+}

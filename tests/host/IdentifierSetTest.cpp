@@ -1,0 +1,128 @@
+// NPRuntime identifiers: interned by content, strings and numbers apart, valid for the process.
+#include "host/BrowserFunctions.h"
+#include "host/IdentifierSet.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string utf8Of(NPIdentifier identifier)
+{
+    NPUTF8* copy = NPN_UTF8FromIdentifier(identifier);
+    std::string text = copy ? copy : "<null>";
+    NPN_MemFree(copy);
+    return text;
+}
+
+TEST(Identifiers, EqualContentGivesOneIdentifierAndStringsNeverEqualNumbers)
+{
+    NPIdentifier name = NPN_GetStringIdentifier("play");
+    EXPECT_EQ(NPN_GetStringIdentifier(std::string("play").c_str()), name);
+    EXPECT_NE(NPN_GetStringIdentifier("Play"), name);
+    EXPECT_EQ(NPN_GetIntIdentifier(5), NPN_GetIntIdentifier(5));
+    EXPECT_NE(NPN_GetStringIdentifier("5"), NPN_GetIntIdentifier(5));
+    EXPECT_NE(NPN_GetIntIdentifier(0), nullptr);
+
+    EXPECT_TRUE(NPN_IdentifierIsString(name));
+    EXPECT_FALSE(NPN_IdentifierIsString(NPN_GetIntIdentifier(5)));
+    EXPECT_FALSE(NPN_IdentifierIsString(nullptr));
+}
+
+TEST(Identifiers, ConversionsAnswerOnlyForTheirKind)
+{
+    for (int32_t value : {0, -1, 7, INT32_MIN, INT32_MAX}) {
+        NPIdentifier number = NPN_GetIntIdentifier(value);
+        EXPECT_EQ(NPN_IntFromIdentifier(number), value);
+        EXPECT_EQ(NPN_UTF8FromIdentifier(number), nullptr);
+    }
+    EXPECT_EQ(NPN_IntFromIdentifier(NPN_GetStringIdentifier("5")), 0);
+    EXPECT_EQ(NPN_IntFromIdentifier(nullptr), 0);
+    EXPECT_EQ(NPN_UTF8FromIdentifier(nullptr), nullptr);
+
+    EXPECT_EQ(utf8Of(NPN_GetStringIdentifier("")), "");
+    EXPECT_EQ(utf8Of(NPN_GetStringIdentifier("\u65E5\u672C\u8A9E")), "\u65E5\u672C\u8A9E");
+    EXPECT_EQ(utf8Of(NPN_GetStringIdentifier("a\U0001F600b")), "a\U0001F600b");
+}
+
+TEST(Identifiers, RefusedNamesAddNothing)
+{
+    IdentifierSet& set = IdentifierSet::shared();
+    NPN_GetStringIdentifier("warm-up"); // the set exists from here on
+    size_t before = set.stringCount();
+    EXPECT_EQ(NPN_GetStringIdentifier(nullptr), nullptr);
+    EXPECT_EQ(NPN_GetStringIdentifier("bad\xC0\x80"), nullptr);
+    EXPECT_EQ(NPN_GetStringIdentifier("\xED\xA0\x80"), nullptr);
+    EXPECT_EQ(set.stringCount(), before);
+}
+
+TEST(Identifiers, SeveralAtOnceFollowTheirNames)
+{
+    const NPUTF8* names[] = {"width", nullptr, "\xFF", "width"};
+    NPIdentifier ids[4] = {};
+    NPN_GetStringIdentifiers(names, 4, ids);
+    EXPECT_EQ(ids[0], NPN_GetStringIdentifier("width"));
+    EXPECT_EQ(ids[1], nullptr);
+    EXPECT_EQ(ids[2], nullptr);
+    EXPECT_EQ(ids[3], ids[0]);
+
+    auto untouched = reinterpret_cast<NPIdentifier>(0x1);
+    NPIdentifier kept[1] = {untouched};
+    NPN_GetStringIdentifiers(names, 0, kept);
+    NPN_GetStringIdentifiers(names, -3, kept);
+    NPN_GetStringIdentifiers(nullptr, 1, kept);
+    EXPECT_EQ(kept[0], untouched);
+    NPN_GetStringIdentifiers(names, 1, nullptr);
+}
+
+TEST(Identifiers, IdentifiersSurviveTheSetGrowing)
+{
+    NPIdentifier first = NPN_GetStringIdentifier("first");
+    NPIdentifier number = NPN_GetIntIdentifier(-42);
+    for (int i = 0; i < 20000; ++i) {
+        NPN_GetStringIdentifier(("grow" + std::to_string(i)).c_str());
+        NPN_GetIntIdentifier(i);
+    }
+    EXPECT_EQ(NPN_GetStringIdentifier("first"), first);
+    EXPECT_EQ(utf8Of(first), "first");
+    EXPECT_EQ(NPN_IntFromIdentifier(number), -42);
+}
+
+struct Utf8Case {
+    const char* what;
+    std::string bytes;
+    bool valid;
+};
+
+TEST(Identifiers, Utf8IsCheckedStrictly)
+{
+    const Utf8Case cases[] = {
+        {"ASCII", "plain", true},
+        {"two bytes", "\xC3\xA9", true},
+        {"three bytes", "\xE2\x82\xAC", true},
+        {"U+FFFF", "\xEF\xBF\xBF", true},
+        {"four bytes", "\xF0\x9F\x98\x80", true},
+        {"U+10FFFF", "\xF4\x8F\xBF\xBF", true},
+        {"overlong two bytes", "\xC0\xAF", false},
+        {"overlong C1", "\xC1\xBF", false},
+        {"overlong three bytes", "\xE0\x80\xAF", false},
+        {"overlong four bytes", "\xF0\x80\x80\xAF", false},
+        {"surrogate D800", "\xED\xA0\x80", false},
+        {"surrogate DFFF", "\xED\xBF\xBF", false},
+        {"U+D7FF", "\xED\x9F\xBF", true},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"lead F5", "\xF5\x80\x80\x80", false},
+        {"lead FF", "\xFF", false},
+        {"stray continuation", "a\x80", false},
+        {"cut short", "\xE2\x82", false},
+        {"continuation missing", "\xE2\x41\xAC", false},
+        {"four bytes, third not continuation", "\xF0\x9F\x41\x80", false},
+    };
+    for (const Utf8Case& c : cases)
+        EXPECT_EQ(IdentifierSet::isValidUTF8(c.bytes), c.valid) << c.what;
+}
+
+} // namespace

@@ -1,0 +1,52 @@
+#include "PluginLog.h"
+
+#include "TestPaths.h"
+
+#include <dlfcn.h>
+
+#include <sstream>
+
+PluginLog::PluginLog(const std::string& name)
+{
+    handle_ = ::dlopen(executablePath(name).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle_)
+        return;
+    log_ = reinterpret_cast<const char* (*)()>(::dlsym(handle_, "TP_Log"));
+    control_ = reinterpret_cast<int (*)(const char*)>(::dlsym(handle_, "TP_Control"));
+}
+
+PluginLog::~PluginLog()
+{
+    if (handle_)
+        ::dlclose(handle_);
+}
+
+std::vector<std::string> PluginLog::lines() const
+{
+    std::vector<std::string> result;
+    if (!log_)
+        return result;
+    std::istringstream text(log_());
+    for (std::string line; std::getline(text, line);)
+        result.push_back(line);
+    return result;
+}
+
+void PluginLog::clear()
+{
+    if (control_)
+        control_("clear");
+}
+
+std::string PluginLog::executablePath(const std::string& name)
+{
+    return testpaths::pluginBundle(name) + "/Contents/MacOS/" + name;
+}
+
+bool PluginLog::isResident(const std::string& name)
+{
+    void* handle = ::dlopen(executablePath(name).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (handle)
+        ::dlclose(handle);
+    return handle != nullptr;
+}

@@ -1,0 +1,29 @@
+// Reads and steers a test plug-in through its control interface (TP_Log, TP_Control). Opening
+// one keeps the plug-in's executable resident, so its log outlives the framework's unload.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class PluginLog {
+public:
+    // The executable of the test bundle `name` (e.g. "Probe").
+    explicit PluginLog(const std::string& name);
+    ~PluginLog();
+
+    PluginLog(const PluginLog&) = delete;
+    PluginLog& operator=(const PluginLog&) = delete;
+
+    bool isOpen() const { return log_ != nullptr; }
+    std::vector<std::string> lines() const;
+    void clear();
+
+    static std::string executablePath(const std::string& name);
+    // Whether the executable is in the process now (loaded by anyone), without loading it.
+    static bool isResident(const std::string& name);
+
+private:
+    void* handle_ = nullptr;
+    const char* (*log_)() = nullptr;
+    int (*control_)(const char*) = nullptr;
+};
