@@ -34,7 +34,7 @@ bool SWFBodySource::startInflating(const uint8_t* bytes, size_t length)
     if (inflateInit(&z_) != Z_OK)
         return false;
     inflating_ = true;
-    window_ = std::make_unique<uint8_t[]>(kWindow);
+    window_ = std::make_unique_for_overwrite<uint8_t[]>(kWindow);
     if (fill())
         return true;
     inflateEnd(&z_);
