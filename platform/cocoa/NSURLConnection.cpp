@@ -7,6 +7,7 @@
 #include <Vantorel/Cocoa/NSRunLoop.h>
 
 #include <strings.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -21,6 +22,13 @@ bool hasScheme(const NSURL& url, const char* scheme)
 bool isWebURL(const NSURL& url)
 {
     return (hasScheme(url, "http") || hasScheme(url, "https")) && !url.host().empty();
+}
+
+// libcurl reads a folder as an empty file.
+bool isFolder(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 std::shared_ptr<NSError> urlError(long code)
@@ -60,6 +68,8 @@ void NSURLConnection::start()
         startDataURL();
     else if (!canHandleRequest(currentRequest_))
         failSoon(NSURLErrorUnsupportedURL);
+    else if (url.isFileURL() && isFolder(url.fileSystemPath()))
+        failSoon(NSURLErrorFileIsDirectory);
     else if (!URLLoader::forCurrentThread().start(retained<NSURLConnection>()))
         failSoon(NSURLErrorBadURL);
 }

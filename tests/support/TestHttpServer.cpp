@@ -59,7 +59,7 @@ void TestHttpServer::respond(const std::string& method, const std::string& path,
 {
     on(method, path, [status, body = std::move(body), headerFields = std::move(headerFields)](const httplib::Request&, httplib::Response& response) {
         response.status = status;
-        std::string type = "text/plain";
+        std::string type = "application/octet-stream";
         for (const auto& [name, value] : headerFields) {
             if (strcasecmp(name.c_str(), "Content-Type") == 0)
                 type = value;
@@ -78,6 +78,8 @@ void TestHttpServer::dispatch(const httplib::Request& request, httplib::Response
         if (!inserted)
             it->second += ", " + value;
     }
+    // Every answer closes its connection, so that stop() need not wait for idle clients.
+    response.set_header("Connection", "close");
     Handler handler;
     {
         std::lock_guard lock(mutex_);

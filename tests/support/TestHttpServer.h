@@ -1,6 +1,8 @@
 // An HTTP server in the test process (cpp-httplib), on 127.0.0.1 at a free port, served from its
 // own thread. Tests register handlers per method and path and read back what the server
 // received. Handlers run on the server's threads: they must not touch the run loop.
+// The server compresses text, JSON, JavaScript and XML bodies itself (gzip or brotli) when the
+// client accepts it; tests that count body bytes send other types.
 #pragma once
 
 #include <Vantorel/Cocoa/HTTPHeaderFields.h>
@@ -39,7 +41,8 @@ public:
     // Exact method ("GET", "POST", ...) and path (without the query). Unknown paths answer 404.
     void on(const std::string& method, const std::string& path, Handler handler);
     // A handler that answers status with the body and the given header fields, in order
-    // (repeated names stay repeated).
+    // (repeated names stay repeated); the body is application/octet-stream unless a
+    // Content-Type is given.
     void respond(const std::string& method, const std::string& path, int status, std::string body,
         std::vector<std::pair<std::string, std::string>> headerFields = {});
 
