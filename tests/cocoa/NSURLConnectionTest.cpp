@@ -150,7 +150,7 @@ TEST_F(URLConnectionTest, GzipBodyIsDecodedAndTheLengthIsTheCompressedOne)
 {
     const std::string text(5000, 'z');
     const std::string compressed = gzipCompressed(text);
-    server.on("GET", "/gzip", [&](const httplib::Request&, httplib::Response& response) {
+    server.on("GET", "/gzip", [compressed](const httplib::Request&, httplib::Response& response) {
         response.set_header("Content-Encoding", "gzip");
         response.set_content(compressed, "application/octet-stream");
     });
@@ -223,21 +223,25 @@ TEST_F(URLConnectionTest, ConnectionRefused)
 
 TEST_F(URLConnectionTest, IdleLoadTimesOut)
 {
-    std::mutex mutex;
-    std::condition_variable released;
-    bool release = false;
-    server.on("GET", "/silent", [&](const httplib::Request&, httplib::Response& response) {
-        std::unique_lock lock(mutex);
-        released.wait_for(lock, std::chrono::seconds(30), [&] { return release; });
+    // Shared with the server's thread, which may wake only after the test body has ended.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+    };
+    const auto gate = std::make_shared<Gate>();
+    server.on("GET", "/silent", [gate](const httplib::Request&, httplib::Response& response) {
+        std::unique_lock lock(gate->mutex);
+        gate->opened.wait_for(lock, std::chrono::seconds(30), [&] { return gate->open; });
         response.set_content("late", "text/plain");
     });
     load(NSURLRequest::requestWithURLCachePolicyTimeoutInterval(NSURL::URLWithString(server.url("/silent")),
         NSURLRequestUseProtocolCachePolicy, 1.0));
     {
-        std::lock_guard lock(mutex);
-        release = true;
+        std::lock_guard lock(gate->mutex);
+        gate->open = true;
     }
-    released.notify_all();
+    gate->opened.notify_all();
     EXPECT_EQ(recorder.events, (Events{"fail"}));
     EXPECT_EQ(recorder.errorCode(), NSURLErrorTimedOut);
 }
