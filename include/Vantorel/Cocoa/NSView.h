@@ -1,0 +1,105 @@
+// A rectangle in a window's view tree. An in-memory model: drawing happens when the host asks
+// for it (display, displayIfNeeded), and the marks left by setNeedsDisplay can be read back.
+//
+// Moves between superviews and windows tell the moving view first and last:
+//   viewWillMoveToSuperview(new)   only when the superview changes
+//   viewWillMoveToWindow(new)      only when the window changes, then to each subview, top down
+//   ... the move ...
+//   viewDidMoveToWindow()          when the window changed, the view first, then its subviews
+//   viewDidMoveToSuperview()       when the superview changed
+// Superviews retain their subviews; a view's superview and window are not retained.
+#pragma once
+
+#include <Vantorel/Cocoa/NSGeometry.h>
+#include <Vantorel/Cocoa/NSObject.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class NSWindow;
+
+using NSTrackingRectTag = int;
+
+class NSView : public NSObject {
+public:
+    static std::shared_ptr<NSView> viewWithFrame(const NSRect& frame);
+    ~NSView() override;
+
+    // Answers false when the view cannot be made with this frame (the factory then gives null).
+    virtual bool initWithFrame(const NSRect& frame);
+
+    NSRect frame() const { return frame_; }
+    // A changed frame renews the graphics state of the view and its subviews.
+    void setFrame(const NSRect& frame);
+    void setFrameOrigin(const NSPoint& origin) { setFrame({origin, frame_.size}); }
+    void setFrameSize(const NSSize& size) { setFrame({frame_.origin, size}); }
+    // The view's own coordinates: origin (0, 0), the frame's size.
+    NSRect bounds() const { return {{0, 0}, frame_.size}; }
+
+    NSView* superview() const { return superview_; }
+    NSWindow* window() const { return window_; }
+    const std::vector<std::shared_ptr<NSView>>& subviews() const { return subviews_; }
+    // Takes the view out of its old superview first. Adding a view to itself or to one of its
+    // own subviews does nothing.
+    void addSubview(const std::shared_ptr<NSView>& view);
+    void removeFromSuperview();
+    bool isDescendantOf(const NSView* view) const;
+
+    virtual void viewWillMoveToWindow(NSWindow* newWindow);
+    virtual void viewWillMoveToSuperview(NSView* newSuperview);
+    virtual void viewDidMoveToWindow();
+    virtual void viewDidMoveToSuperview();
+
+    void setNeedsDisplay(bool flag);
+    void setNeedsDisplayInRect(const NSRect& rect);
+    bool needsDisplay() const { return needsDisplay_; }
+    // The union of the rectangles marked since the last display, in the view's coordinates.
+    NSRect dirtyRect() const { return dirtyRect_; }
+    // Draws the whole view and its subviews, clearing their marks.
+    void display();
+    // Draws the marked part of this view and of every marked subview.
+    void displayIfNeeded();
+    virtual void drawRect(const NSRect& dirtyRect);
+
+    virtual bool isFlipped() const;
+    virtual bool isOpaque() const;
+    // Sent when the view's place in its window may have changed (its own or an ancestor's
+    // frame, or the window's).
+    virtual void renewGState();
+
+    // Tags start at 1; 0 is never a tag.
+    NSTrackingRectTag addTrackingRect(const NSRect& rect, bool assumeInside = false);
+    void removeTrackingRect(NSTrackingRectTag tag);
+    const std::map<NSTrackingRectTag, NSRect>& trackingRects() const { return trackingRects_; }
+
+    // Between this view's coordinates and another view's of the same window; a null view means
+    // the window's coordinates (y up from the bottom of the content area).
+    NSPoint convertPointToView(const NSPoint& point, const NSView* view) const;
+    NSPoint convertPointFromView(const NSPoint& point, const NSView* view) const;
+    NSRect convertRectToView(const NSRect& rect, const NSView* view) const;
+    NSRect convertRectFromView(const NSRect& rect, const NSView* view) const;
+
+protected:
+    NSView() = default;
+
+private:
+    friend class NSWindow;
+
+    void willMoveToWindowTree(NSWindow* newWindow);
+    void setWindowTree(NSWindow* newWindow);
+    void didMoveToWindowTree();
+    // Moves this view (already out of any superview list) to window, with the window hooks.
+    void moveToWindow(NSWindow* newWindow);
+    void renewGStateTree();
+    NSPoint toWindow(NSPoint point) const;
+    NSPoint fromWindow(NSPoint point) const;
+
+    NSRect frame_{};
+    NSView* superview_ = nullptr;
+    NSWindow* window_ = nullptr;
+    std::vector<std::shared_ptr<NSView>> subviews_;
+    bool needsDisplay_ = false;
+    NSRect dirtyRect_{};
+    std::map<NSTrackingRectTag, NSRect> trackingRects_;
+};

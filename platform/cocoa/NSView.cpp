@@ -1,0 +1,253 @@
+#include <Vantorel/Cocoa/NSView.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+NSTrackingRectTag nextTrackingTag()
+{
+    static NSTrackingRectTag tag = 0;
+    return ++tag;
+}
+
+NSRect rectFromCorners(NSPoint a, NSPoint b)
+{
+    return NSMakeRect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(a.x - b.x), std::abs(a.y - b.y));
+}
+
+} // namespace
+
+std::shared_ptr<NSView> NSView::viewWithFrame(const NSRect& frame)
+{
+    std::shared_ptr<NSView> view(new NSView);
+    return view->initWithFrame(frame) ? view : nullptr;
+}
+
+NSView::~NSView()
+{
+    for (const auto& subview : subviews_)
+        subview->superview_ = nullptr;
+}
+
+bool NSView::initWithFrame(const NSRect& frame)
+{
+    frame_ = frame;
+    return true;
+}
+
+void NSView::setFrame(const NSRect& frame)
+{
+    if (frame == frame_)
+        return;
+    frame_ = frame;
+    renewGStateTree();
+}
+
+void NSView::renewGStateTree()
+{
+    const auto self = retained<NSView>();
+    renewGState();
+    const auto subviews = subviews_;
+    for (const auto& subview : subviews)
+        subview->renewGStateTree();
+}
+
+bool NSView::isDescendantOf(const NSView* view) const
+{
+    for (const NSView* v = this; v; v = v->superview_) {
+        if (v == view)
+            return true;
+    }
+    return false;
+}
+
+void NSView::willMoveToWindowTree(NSWindow* newWindow)
+{
+    viewWillMoveToWindow(newWindow);
+    const auto subviews = subviews_;
+    for (const auto& subview : subviews)
+        subview->willMoveToWindowTree(newWindow);
+}
+
+void NSView::setWindowTree(NSWindow* newWindow)
+{
+    window_ = newWindow;
+    for (const auto& subview : subviews_)
+        subview->setWindowTree(newWindow);
+}
+
+void NSView::didMoveToWindowTree()
+{
+    viewDidMoveToWindow();
+    const auto subviews = subviews_;
+    for (const auto& subview : subviews)
+        subview->didMoveToWindowTree();
+}
+
+void NSView::moveToWindow(NSWindow* newWindow)
+{
+    if (newWindow == window_)
+        return;
+    willMoveToWindowTree(newWindow);
+    setWindowTree(newWindow);
+    didMoveToWindowTree();
+}
+
+void NSView::addSubview(const std::shared_ptr<NSView>& view)
+{
+    if (!view || isDescendantOf(view.get()))
+        return;
+    const auto self = retained<NSView>();
+    const auto keep = view;
+    const bool superviewChanges = view->superview_ != this;
+    if (superviewChanges)
+        view->viewWillMoveToSuperview(this);
+    if (view->window_ != window_)
+        view->willMoveToWindowTree(window_);
+    if (NSView* old = view->superview_)
+        std::erase(old->subviews_, view);
+    subviews_.push_back(view);
+    view->superview_ = this;
+    if (view->window_ != window_) {
+        view->setWindowTree(window_);
+        view->didMoveToWindowTree();
+    }
+    if (superviewChanges)
+        view->viewDidMoveToSuperview();
+    view->renewGStateTree();
+}
+
+void NSView::removeFromSuperview()
+{
+    if (!superview_)
+        return;
+    const auto self = retained<NSView>();
+    viewWillMoveToSuperview(nullptr);
+    if (window_)
+        willMoveToWindowTree(nullptr);
+    // A hook may have moved the view meanwhile.
+    if (NSView* old = std::exchange(superview_, nullptr))
+        std::erase_if(old->subviews_, [this](const auto& v) { return v.get() == this; });
+    if (window_) {
+        setWindowTree(nullptr);
+        didMoveToWindowTree();
+    }
+    viewDidMoveToSuperview();
+}
+
+void NSView::viewWillMoveToWindow(NSWindow*) { }
+void NSView::viewWillMoveToSuperview(NSView*) { }
+void NSView::viewDidMoveToWindow() { }
+void NSView::viewDidMoveToSuperview() { }
+void NSView::drawRect(const NSRect&) { }
+void NSView::renewGState() { }
+
+bool NSView::isFlipped() const
+{
+    return false;
+}
+
+bool NSView::isOpaque() const
+{
+    return false;
+}
+
+void NSView::setNeedsDisplay(bool flag)
+{
+    if (flag)
+        setNeedsDisplayInRect(bounds());
+    else {
+        needsDisplay_ = false;
+        dirtyRect_ = NSZeroRect;
+    }
+}
+
+void NSView::setNeedsDisplayInRect(const NSRect& rect)
+{
+    needsDisplay_ = true;
+    dirtyRect_ = NSUnionRect(dirtyRect_, rect);
+}
+
+void NSView::display()
+{
+    const auto self = retained<NSView>();
+    needsDisplay_ = false;
+    dirtyRect_ = NSZeroRect;
+    drawRect(bounds());
+    const auto subviews = subviews_;
+    for (const auto& subview : subviews)
+        subview->display();
+}
+
+void NSView::displayIfNeeded()
+{
+    const auto self = retained<NSView>();
+    if (needsDisplay_) {
+        const NSRect dirty = NSIntersectionRect(dirtyRect_, bounds());
+        needsDisplay_ = false;
+        dirtyRect_ = NSZeroRect;
+        if (!NSIsEmptyRect(dirty))
+            drawRect(dirty);
+    }
+    const auto subviews = subviews_;
+    for (const auto& subview : subviews)
+        subview->displayIfNeeded();
+}
+
+NSTrackingRectTag NSView::addTrackingRect(const NSRect& rect, bool)
+{
+    const NSTrackingRectTag tag = nextTrackingTag();
+    trackingRects_[tag] = rect;
+    return tag;
+}
+
+void NSView::removeTrackingRect(NSTrackingRectTag tag)
+{
+    trackingRects_.erase(tag);
+}
+
+// A point of this view in its superview's coordinates (or the window's, for a root view). A
+// flipped view measures y down from its top edge; a flipped superview places the frame's origin
+// at the subview's top-left corner.
+NSPoint NSView::toWindow(NSPoint point) const
+{
+    const double upY = isFlipped() ? frame_.size.height - point.y : point.y;
+    NSPoint inSuper{frame_.origin.x + point.x, frame_.origin.y + upY};
+    if (superview_ && superview_->isFlipped())
+        inSuper.y = frame_.origin.y + (frame_.size.height - upY);
+    return superview_ ? superview_->toWindow(inSuper) : inSuper;
+}
+
+NSPoint NSView::fromWindow(NSPoint point) const
+{
+    const NSPoint inSuper = superview_ ? superview_->fromWindow(point) : point;
+    const double upY = superview_ && superview_->isFlipped() ? frame_.size.height - (inSuper.y - frame_.origin.y)
+                                                             : inSuper.y - frame_.origin.y;
+    return {inSuper.x - frame_.origin.x, isFlipped() ? frame_.size.height - upY : upY};
+}
+
+NSPoint NSView::convertPointToView(const NSPoint& point, const NSView* view) const
+{
+    const NSPoint inWindow = toWindow(point);
+    return view ? view->fromWindow(inWindow) : inWindow;
+}
+
+NSPoint NSView::convertPointFromView(const NSPoint& point, const NSView* view) const
+{
+    const NSPoint inWindow = view ? view->toWindow(point) : point;
+    return fromWindow(inWindow);
+}
+
+NSRect NSView::convertRectToView(const NSRect& rect, const NSView* view) const
+{
+    return rectFromCorners(convertPointToView(rect.origin, view),
+        convertPointToView({NSMaxX(rect), NSMaxY(rect)}, view));
+}
+
+NSRect NSView::convertRectFromView(const NSRect& rect, const NSView* view) const
+{
+    return rectFromCorners(convertPointFromView(rect.origin, view),
+        convertPointFromView({NSMaxX(rect), NSMaxY(rect)}, view));
+}
