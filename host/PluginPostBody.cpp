@@ -2,16 +2,13 @@
 
 #include "host/WebPluginDataExtras.h"
 
+#include <Vantorel/Cocoa/NSData.h>
+
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <fcntl.h>
-#include <new>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -57,22 +54,6 @@ bool pathFromBytes(std::span<const uint8_t> bytes, std::string& path)
     return true;
 }
 
-bool readAll(int fd, std::vector<uint8_t>& content)
-{
-    uint8_t chunk[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n == 0)
-            return true;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        content.insert(content.end(), chunk, chunk + n);
-    }
-}
-
 } // namespace
 
 PluginPostBody::Split PluginPostBody::splitBuffer(std::span<const uint8_t> data)
@@ -106,26 +87,10 @@ std::vector<uint8_t> PluginPostBody::readFile(std::span<const uint8_t> pathBytes
     std::string path;
     if (!pathFromBytes(pathBytes, path))
         return {};
-    // Non-blocking so that opening a FIFO cannot hang the main thread; only regular files are
-    // read, as a device or FIFO may never end.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
+    const std::shared_ptr<NSData> content = NSData::dataWithContentsOfFile(path);
+    if (!content)
         return {};
-    std::vector<uint8_t> content;
-    struct stat info;
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    try {
-        if (ok) {
-            content.reserve(static_cast<size_t>(info.st_size));
-            ok = readAll(fd, content);
-        }
-    } catch (const std::bad_alloc&) {
-        ok = false;
-    }
-    ::close(fd);
-    if (!ok)
-        return {};
-    return content;
+    return std::vector<uint8_t>(content->bytes(), content->bytes() + content->length());
 }
 
 PluginPostBody PluginPostBody::fromBuffer(uint32_t len, const void* buf, bool file)

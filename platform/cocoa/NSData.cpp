@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 
 namespace {
 
@@ -49,11 +50,18 @@ std::shared_ptr<NSData> NSData::dataWithString(std::string_view bytes)
 
 std::shared_ptr<NSData> NSData::dataWithContentsOfFile(const std::string& path)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that opening a FIFO cannot hang the main thread; readWholeFile then
+    // refuses anything but a regular file, as a device or FIFO may never end.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return nullptr;
     std::vector<uint8_t> bytes;
-    const bool ok = readWholeFile(fd, bytes);
+    bool ok = false;
+    try {
+        ok = readWholeFile(fd, bytes);
+    } catch (const std::bad_alloc&) {
+        // A file larger than memory reads as one that cannot be read.
+    }
     close(fd);
     return ok ? std::shared_ptr<NSData>(new NSData(std::move(bytes))) : nullptr;
 }
