@@ -54,6 +54,7 @@ TEST(PluginURLNormalization, TakesLoadableURLsAsTheyStandAndResolvesTheRest)
         {"dot segments", "../x/./c.swf?q#f", "http://h/a/b/", "http://h/a/x/c.swf?q#f"},
         {"network-path reference", "//other/p", "http://h/a/", "http://other/p"},
         {"empty reference gives the base", "", "http://h/a?q", "http://h/a?q"},
+        {"a path is not read as a host", "/.//x", "file:/a/", "file:/.//x"},
         {"absolute http, no base", "http://host/a.swf", nullptr, "http://host/a.swf"},
         {"absolute wins over the base", "https://s/a.swf", "file:///tmp/a/", "https://s/a.swf"},
         {"case and escapes stay", "HTTP://Host/%7Ea", nullptr, "HTTP://Host/%7Ea"},
