@@ -24,7 +24,4 @@ int targetFromString(std::optional<std::string_view> name);
 // invalid parameter, like an unknown name).
 std::optional<int> targetFromCString(const char* target);
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool isValidUTF8(std::string_view text);
-
 } // namespace PluginTargetNames

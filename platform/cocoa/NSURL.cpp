@@ -77,6 +77,23 @@ bool serialise(const UriUriA& uri, std::string& text)
     return true;
 }
 
+bool hasAuthority(const UriUriA& uri)
+{
+    return uri.hostText.first || uri.hostData.ip4 || uri.hostData.ip6 || uri.hostData.ipFuture.first;
+}
+
+// Without an authority a path cannot begin with "//": read back, its first segment would be a
+// host. Resolution can give such a path ("/.//x" against "file:/a/" is the path "//x"); "/." in
+// front keeps it a path that means the same.
+bool keepPathFromReadingAsAuthority(const UriUriA& uri, std::string& text)
+{
+    const size_t colon = text.find(':');
+    if (hasAuthority(uri) || colon == std::string::npos || text.compare(colon + 1, 2, "//") != 0)
+        return false;
+    text.insert(colon + 1, "/.");
+    return true;
+}
+
 } // namespace
 
 NSURL::NSURL(std::unique_ptr<Parsed> parsed) : parsed_(std::move(parsed)) { }
@@ -116,6 +133,8 @@ std::shared_ptr<NSURL> NSURL::URLWithStringRelativeToURL(std::string_view text, 
     std::string serialised;
     if (!serialise(resolved->uri, serialised))
         return nullptr;
+    if (keepPathFromReadingAsAuthority(resolved->uri, serialised))
+        return URLWithString(serialised);
     std::shared_ptr<NSURL> url(new NSURL(std::move(resolved)));
     url->text_ = std::move(serialised);
     return url;

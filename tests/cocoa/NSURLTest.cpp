@@ -51,6 +51,10 @@ TEST(NSURL, ResolvesRelativeReferencesStrictly)
         {"http://h/a/b", "//other/p", "http://other/p"},
         {"http://h/a/b", "https://s/x/../y", "https://s/y"},
         {"http://h/a/b", "HTTP:rel", "HTTP:rel"},
+        // A path that begins with "//" must not read back as a host.
+        {"file:/a/", "/.//x", "file:/.//x"},
+        {"http://h/a", "http:/..//x", "http:/.//x"},
+        {"file:///a/", "..//x", "file:////x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.relative) + " against " + c.base);

@@ -3,6 +3,7 @@
 // Content-Length is left, and every field name is already in canonical case.
 #include "host/PluginPostBody.h"
 #include "host/PluginTargetNames.h"
+#include "host/UTF8.h"
 #include "host/WebNSDataExtrasInternal.h"
 #include "host/WebPluginDataExtras.h"
 
@@ -30,7 +31,7 @@ void checkFields(const HTTPHeaderFields& fields)
         require(WebNSDataExtrasInternal::_web_capitalizeRFC822HeaderFieldName(name, &changed) == name);
         require(!changed);
         require(name.find(':') == std::string::npos && !hasLineEnd(name) && !hasLineEnd(value));
-        require(PluginTargetNames::isValidUTF8(name) && PluginTargetNames::isValidUTF8(value));
+        require(UTF8::isValid(name) && UTF8::isValid(value));
     }
 }
 
@@ -68,7 +69,7 @@ void checkTarget(std::span<const uint8_t> data)
 {
     const std::string text(data.begin(), data.end());
     const std::optional<int> target = PluginTargetNames::targetFromCString(text.c_str());
-    const bool valid = PluginTargetNames::isValidUTF8(std::string_view(text.c_str()));
+    const bool valid = UTF8::isValid(std::string_view(text.c_str()));
     require(target.has_value() == valid);
     require(!target || (*target >= -2 && *target <= 5 && *target != -1));
 }

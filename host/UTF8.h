@@ -1,0 +1,11 @@
+// Checks on the UTF-8 text plug-ins hand the host (URLs, target names).
+#pragma once
+
+#include <string_view>
+
+namespace UTF8 {
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool isValid(std::string_view text);
+
+} // namespace UTF8
