@@ -33,8 +33,6 @@ public:
     size_t stringCount() const { return strings_.size(); }
     size_t numberCount() const { return numbers_.size(); }
 
-    // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no stray bytes.
-    static bool isValidUTF8(std::string_view text);
 
 private:
     IdentifierSet() = default;

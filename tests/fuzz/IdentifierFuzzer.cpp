@@ -2,6 +2,7 @@
 // way round (decode, then judge the code point), and every accepted name must come back whole.
 #include "host/BrowserFunctions.h"
 #include "host/IdentifierSet.h"
+#include "host/UTF8.h"
 
 #include <Vantorel/QZNetscapePlugin.h>
 
@@ -42,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QZNetscapePlugin::isNativeLibraryData(data, size);
     std::string name(reinterpret_cast<const char*>(data), size);
     name = name.substr(0, name.find('\0'));
-    bool valid = IdentifierSet::isValidUTF8(name);
+    bool valid = UTF8::isValid(name);
     if (valid != referenceValid(name))
         std::abort();
     NPIdentifier identifier = NPN_GetStringIdentifier(name.c_str());

@@ -1,6 +1,7 @@
 // NPRuntime identifiers: interned by content, strings and numbers apart, valid for the process.
 #include "host/BrowserFunctions.h"
 #include "host/IdentifierSet.h"
+#include "host/UTF8.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +123,7 @@ TEST(Identifiers, Utf8IsCheckedStrictly)
         {"four bytes, third not continuation", "\xF0\x9F\x41\x80", false},
     };
     for (const Utf8Case& c : cases)
-        EXPECT_EQ(IdentifierSet::isValidUTF8(c.bytes), c.valid) << c.what;
+        EXPECT_EQ(UTF8::isValid(c.bytes), c.valid) << c.what;
 }
 
 } // namespace
