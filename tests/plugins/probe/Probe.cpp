@@ -51,6 +51,8 @@ struct Instance {
     size_t writeCalls = 0;
     NPStream* lastStream = nullptr;
     bool quietStreams = false;
+    // Indices into the behaviour table, with the attribute's value.
+    std::vector<std::pair<size_t, std::string>> behaviours;
 };
 
 std::vector<std::string> words(const std::string& text)
@@ -228,12 +230,21 @@ NPError runBehaviours(Hook hook, NPP npp)
     Instance* instance = instanceOf(npp);
     if (!instance)
         return call.result;
-    for (const Behaviour& behaviour : behaviours) {
-        auto value = instance->attributes.find(behaviour.attribute);
-        if (behaviour.hook == hook && value != instance->attributes.end())
-            behaviour.run(call, value->second);
+    // The instance's behaviours were looked up once, at NPP_New: stream calls come by the million.
+    for (const auto& [index, value] : instance->behaviours) {
+        if (behaviours[index].hook == hook)
+            behaviours[index].run(call, value);
     }
     return call.result;
+}
+
+void chooseBehaviours(Instance& instance)
+{
+    for (size_t i = 0; i < sizeof behaviours / sizeof behaviours[0]; ++i) {
+        auto value = instance.attributes.find(behaviours[i].attribute);
+        if (value != instance.attributes.end())
+            instance.behaviours.emplace_back(i, value->second);
+    }
 }
 
 // ---- The plug-in table.
@@ -257,6 +268,7 @@ NPError probeNew(NPMIMEType type, NPP npp, uint16_t mode, int16_t argc, char* ar
     instance->writeReadyAnswers = words(instance->attributes["writeready-answers"]);
     instance->writeAnswers = words(instance->attributes["write-answers"]);
     instance->quietStreams = instance->attributes.count("quiet-streams") > 0;
+    chooseBehaviours(*instance);
     npp->pdata = instance;
     return runBehaviours(Hook::New, npp);
 }
