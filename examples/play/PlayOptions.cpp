@@ -1,5 +1,7 @@
 #include "PlayOptions.h"
 
+#include <cstdlib>
+
 namespace {
 
 using Handler = bool (*)(PlayOptions& options, const std::vector<std::string>& words, size_t& index);
@@ -17,6 +19,20 @@ const Option options[] = {
              return false;
          o.bundlePath = words[++index];
          return true;
+     }},
+    {"--type", [](PlayOptions& o, const std::vector<std::string>& words, size_t& index) {
+         if (index + 1 >= words.size())
+             return false;
+         o.MIMEType = words[++index];
+         return true;
+     }},
+    {"--time", [](PlayOptions& o, const std::vector<std::string>& words, size_t& index) {
+         if (index + 1 >= words.size())
+             return false;
+         char* end = nullptr;
+         const std::string& text = words[++index];
+         o.seconds = std::strtod(text.c_str(), &end);
+         return end && *end == '\0' && !text.empty() && o.seconds >= 0 && o.seconds <= 3600;
      }},
 };
 
@@ -47,18 +63,23 @@ std::optional<PlayOptions> PlayOptions::parse(const std::vector<std::string>& wo
         }
         positional.push_back(word);
     }
-    if (positional.size() > 1 || (positional.size() == 1 && !result.bundlePath.empty())) {
+    if (positional.size() > 1) {
         error = "too many arguments";
         return std::nullopt;
     }
-    if (positional.size() == 1)
+    // With --plugin the word is the movie; alone, it is the bundle (the first form of the tool).
+    if (positional.size() == 1 && !result.bundlePath.empty())
+        result.moviePath = positional[0];
+    else if (positional.size() == 1)
         result.bundlePath = positional[0];
     return result;
 }
 
 const char* PlayOptions::usage()
 {
-    return "usage: vantorel-play [--plugin BUNDLE | BUNDLE]\n"
+    return "usage: vantorel-play [--plugin BUNDLE [--time SECONDS] [--type MIME] MOVIE | BUNDLE]\n"
            "Loads the plug-in bundle (default: the project's probe plug-in) and reports what the\n"
-           "package check and the load found.\n";
+           "package check and the load found. With a movie file, shows it in a plain plug-in view in\n"
+           "a window, runs the run loop for the given time (default 1 s) and prints what the plug-in\n"
+           "reported.\n";
 }

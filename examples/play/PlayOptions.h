@@ -1,5 +1,5 @@
-// The command line of vantorel-play. Options come first; the positional words that follow are
-// the bundle now, and the movie as the player grows.
+// The command line of vantorel-play: `[--plugin BUNDLE] [--time SECONDS] [--type MIME] [MOVIE]`,
+// or the older form with the bundle as the only positional word.
 #pragma once
 
 #include <optional>
@@ -8,6 +8,9 @@
 
 struct PlayOptions {
     std::string bundlePath; // empty: the project's probe bundle
+    std::string moviePath;  // empty: only report what the bundle check and load found
+    std::string MIMEType;   // empty: from the movie's file extension
+    double seconds = 1.0;   // how long the run loop runs with the movie
     bool help = false;
 
     // nullopt with `error` set when the words make no sense.

@@ -2,10 +2,16 @@
 // with 1 when the bundle is refused, 2 on a bad command line.
 #include "PlayOptions.h"
 
+#include <Vantorel/Cocoa/NSRunLoop.h>
+#include <Vantorel/Cocoa/NSWindow.h>
 #include <Vantorel/QZNetscapePlugin.h>
+#include <Vantorel/QZNetscapePluginView.h>
 
 #include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -64,6 +70,84 @@ void reportChecks(const QZNetscapePlugin& plugin)
     std::printf("native check: %s\n", checked ? "passed" : refusedByCheck ? "refused" : "not reached");
 }
 
+std::string movieType(const PlayOptions& options)
+{
+    if (!options.MIMEType.empty())
+        return options.MIMEType;
+    const std::string extension = std::filesystem::path(options.moviePath).extension().string();
+    if (extension == ".swf")
+        return "application/x-shockwave-flash";
+    if (extension == ".flv")
+        return "video/x-flv";
+    return "application/octet-stream";
+}
+
+const char* modelName(NPDrawingModel model)
+{
+    switch (model) {
+    case NPDrawingModelQuickDraw:
+        return "QuickDraw";
+    case NPDrawingModelCoreGraphics:
+        return "CoreGraphics";
+    case NPDrawingModelOpenGL:
+        return "OpenGL";
+    default:
+        return "none";
+    }
+}
+
+// A plug-in that keeps a log for its host (the project's probe does, as TP_Log) has it printed.
+void printPluginLog(const QZNetscapePlugin& plugin)
+{
+    void* handle = ::dlopen(plugin.executablePath().c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (!handle)
+        return;
+    auto log = reinterpret_cast<const char* (*)()>(::dlsym(handle, "TP_Log"));
+    if (log && log()) {
+        // Null events come every 0.02 s: counted, not listed.
+        std::printf("plug-in log:\n");
+        std::string text = log();
+        size_t nullEvents = 0;
+        for (size_t at = 0, end; at < text.size(); at = end + 1) {
+            end = text.find('\n', at);
+            if (end == std::string::npos)
+                end = text.size();
+            const std::string line = text.substr(at, end - at);
+            if (line.rfind("NPP_HandleEvent what=0 ", 0) == 0)
+                ++nullEvents;
+            else
+                std::printf("  %s\n", line.c_str());
+        }
+        std::printf("null events: %zu\n", nullEvents);
+    }
+    ::dlclose(handle);
+}
+
+int playMovie(const PlayOptions& options, const std::shared_ptr<QZNetscapePlugin>& plugin)
+{
+    auto window = NSWindow::windowWithContentRect(NSMakeRect(0, 0, 640, 480));
+    auto view = QZNetscapePluginView::create(NSMakeRect(0, 0, 640, 480), plugin, movieType(options));
+    QZNetscapePluginViewDelegate delegate;
+    delegate.userAgentStringForNetscapeView = [](QZNetscapePluginView&) {
+        return std::optional<std::string>("vantorel-play/" VANTOREL_VERSION);
+    };
+    view->setDelegate(&delegate);
+    window->setContentView(view);
+    window->makeKeyAndOrderFront();
+    std::printf("movie: %s (%s)\n", options.moviePath.c_str(), movieType(options).c_str());
+    const bool loaded = view->loadMovieAtPath(options.moviePath);
+    std::printf("movie loaded: %s\n", loaded ? "yes" : "no");
+    NSRunLoop::currentRunLoop().runForTimeInterval(options.seconds);
+    const NPWindow& record = view->npWindow();
+    std::printf("instance: %s, drawing model %s, %s, window %ux%u at %d,%d type %d\n",
+                view->isStarted() ? "running" : "not running", modelName(view->drawingModel()),
+                view->isTransparent() ? "transparent" : "opaque", record.width, record.height, record.x, record.y,
+                record.type);
+    window->close();
+    printPluginLog(*plugin);
+    return loaded ? 0 : 1;
+}
+
 int play(const PlayOptions& options)
 {
     std::string path = options.bundlePath.empty() ? defaultBundle() : options.bundlePath;
@@ -78,7 +162,7 @@ int play(const PlayOptions& options)
     reportEntryPoints(*plugin);
     std::printf("plug-in table: size %u, version %u\n", unsigned(plugin->pluginSize()), unsigned(plugin->pluginVersion()));
     std::printf("loaded\n");
-    return 0;
+    return options.moviePath.empty() ? 0 : playMovie(options, plugin);
 }
 
 } // namespace

@@ -1,24 +1,158 @@
-// The view that runs one plug-in instance. The browser functions find the view of the calling
-// instance and land on the methods below; subclasses (the scripting view) override the scripting
-// answers.
+// The view that runs one plug-in instance inside a host window. The browser functions find the
+// view of the calling instance and land on the methods below; subclasses (the scripting view and
+// the concrete player views) override the hooks and the scripting answers.
+//
+// Lifetime: views are made by a factory that owns them through a shared_ptr whose deleter runs
+// fini() before destruction starts, so a started view whose last reference goes stops its
+// instance (streams first, then NPP_Destroy) while the whole object still exists. Every call into
+// the plug-in holds a strong reference to the view for its duration.
 #pragma once
 
-#include <Vantorel/Cocoa/NSObject.h>
+#include <Vantorel/Cocoa/NSData.h>
+#include <Vantorel/Cocoa/NSError.h>
+#include <Vantorel/Cocoa/NSMutableURLRequest.h>
+#include <Vantorel/Cocoa/NSURL.h>
+#include <Vantorel/Cocoa/NSView.h>
 #include <Vantorel/NPAPI.h>
+#include <Vantorel/System/Events.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
-class QZNetscapePluginView : public NSObject {
+class NSTimer;
+class QZNetscapePlugin;
+class QZNetscapePluginStream;
+class QZNetscapePluginView;
+
+// The host's delegate. An empty member is a delegate that does not respond to that message.
+struct QZNetscapePluginViewDelegate {
+    // nullopt stands for a delegate that answers nil (the plug-in then gets no user agent).
+    std::function<std::optional<std::string>(QZNetscapePluginView&)> userAgentStringForNetscapeView;
+
+    // Loads that a stream of the view makes by itself.
+    std::function<void(QZNetscapePluginView&, const std::shared_ptr<NSMutableURLRequest>&)>
+        netscapeViewStartLoadingRequest;
+    std::function<void(QZNetscapePluginView&, const std::shared_ptr<NSData>&,
+        const std::shared_ptr<NSMutableURLRequest>&)>
+        netscapeViewDidReceiveDataForRequest;
+    std::function<void(QZNetscapePluginView&, const std::shared_ptr<NSMutableURLRequest>&)>
+        netscapeViewFinishLoadingRequest;
+    std::function<void(QZNetscapePluginView&, const std::shared_ptr<NSMutableURLRequest>&,
+        const std::shared_ptr<NSError>&)>
+        netscapeViewFailLoadingRequestWithError;
+
+    // A URL request of the plug-in: 1 = the view loads it, 2 = the host loads it (and then
+    // receives the stream through netscapeViewLoadStream), anything else refuses it. The target
+    // is the number of the target window name.
+    std::function<long(QZNetscapePluginView&, const std::shared_ptr<NSMutableURLRequest>&, long target)>
+        netscapeViewShouldLoadRequestOnTarget;
+    // The stream of a request answered with 2. The design sends this message without asking
+    // whether the delegate responds; here an empty member is skipped, and the stream then stays
+    // unfed until the view stops it. A host that answers 2 must set it.
+    std::function<void(QZNetscapePluginView&, const std::shared_ptr<QZNetscapePluginStream>&)>
+        netscapeViewLoadStream;
+};
+
+class QZNetscapePluginView : public NSView {
 public:
-    static std::shared_ptr<QZNetscapePluginView> create();
+    // The designated initialiser through a factory; null when the view cannot be made. A view
+    // made without a package is valid but never starts.
+    static std::shared_ptr<QZNetscapePluginView> create(const NSRect& frame,
+        const std::shared_ptr<QZNetscapePlugin>& package, const std::string& MIMEType,
+        const std::vector<std::string>& attributeKeys = {}, const std::vector<std::string>& attributeValues = {},
+        bool loadManually = false);
     ~QZNetscapePluginView() override;
+
+    // A plug-in view needs a package and a MIME type: this initialiser answers NO.
+    bool initWithFrame(const NSRect& frame) override;
+    virtual bool initWithFramePluginPackageMIMETypeAttributeKeysAttributeValuesLoadManually(const NSRect& frame,
+        const std::shared_ptr<QZNetscapePlugin>& package, const std::string& MIMEType,
+        const std::vector<std::string>& attributeKeys, const std::vector<std::string>& attributeValues,
+        bool loadManually);
 
     // The view whose NPP_New is running, not retained; null at all other times. Browser calls
     // with a null instance (or one without ndata) land on it.
     static QZNetscapePluginView* currentPluginView();
     static void setCurrentPluginView(QZNetscapePluginView* view);
+
+    // ---- Attributes and mode, used by the next NPP_New.
+
+    // Pairs keys with values index by index (as many pairs as both have); "src" with the source
+    // URL is appended when one is set. Either list empty: no attributes at all.
+    virtual void setAttributeKeysAndValues(const std::vector<std::string>& keys, const std::vector<std::string>& values);
+    void setMode(int32_t mode) { mode_ = mode; }
+    uint32_t argsCount() const { return argsCount_; }
+    // The C arrays NPP_New receives (argsCount() entries each).
+    char* const* cAttributes() const { return cAttributes_; }
+    char* const* cValues() const { return cValues_; }
+
+    // ---- Start and stop.
+
+    // YES when the instance runs (at once when it already does).
+    virtual bool start();
+    // Ends the instance, or defers the end until the outermost plug-in call returns.
+    virtual void stop();
+    // Hooks for subclasses: NO from canStart cancels a start before anything is opened.
+    virtual bool canStart();
+    virtual void didStart();
+    virtual void willStop();
+    // Bracket every call into the plug-in except NPP_New and NPP_Destroy.
+    void willCallPlugInFunction();
+    void didCallPlugInFunction();
+    uint32_t pluginFunctionCallDepth() const { return pluginFunctionCallDepth_; }
+    bool shouldStopSoon() const { return shouldStopSoon_; }
+
+    // ---- Window and view moves.
+
+    void addWindowObservers();
+    void removeWindowObservers();
+    void windowWillClose();
+    void windowBecameKey();
+    void windowResignedKey();
+    void windowDidMiniaturize();
+    void windowDidDeminiaturize();
+    void viewWillMoveToWindow(NSWindow* newWindow) override;
+    void viewWillMoveToSuperview(NSView* newSuperview) override;
+    void viewDidMoveToWindow() override;
+    void renewGState() override;
+    bool isFlipped() const override;
+    bool isOpaque() const override;
+
+    // ---- Events, focus, tracking and the window record.
+
+    // Fills a record from the current state: no event, the tick count, button up.
+    static void getCarbonEvent(EventRecord* event);
+    // Gives the record to the plug-in; NO when the instance cannot take events now.
+    virtual bool sendEvent(EventRecord* event);
+    void sendActivateEvent(bool active);
+    void sendNullEvent();
+    void restartNullEvents();
+    void stopNullEvents();
+    bool nullEventsRunning() const { return nullEventTimer_ != nullptr; }
+    void setHasFocus(bool flag);
+    bool hasFocus() const { return hasFocus_; }
+    void resetTrackingRect();
+    using NSView::removeTrackingRect;
+    void removeTrackingRect();
+    NSTrackingRectTag trackingTag() const { return trackingTag_; }
+    // Recomputes the window record from the view's geometry; QuickDraw plug-ins get it at once
+    // when it changed, the other models at their next update.
+    virtual void updateAndSetWindow();
+    // Sends NPP_SetWindow when the instance runs and the record changed since the last one.
+    void setWindowIfNecessary();
+    // An update event, sent while the view draws; the only event that sets the window of the
+    // CoreGraphics and OpenGL models.
+    bool sendUpdateEvent();
+    void drawRect(const NSRect& dirtyRect) override;
+    const NPWindow& npWindow() const { return window_; }
+    const NPWindow& lastSetWindow() const { return lastSetWindow_; }
+    bool inSetWindow() const { return inSetWindow_; }
+
+    // ---- Answers to the plug-in (the browser functions land here).
 
     // URL requests of the plug-in.
     virtual NPError getURLTarget(const char* url, const char* target);
@@ -60,7 +194,102 @@ public:
     // The user agent given when the delegate does not answer one.
     static const char* const builtInUserAgent;
 
+    // ---- Movies from the host.
+
+    // Stops a running instance, starts a new one and feeds it the data as one stream. YES when
+    // the instance started and got the data.
+    virtual bool loadMovieAtURLWithBaseURL(const std::shared_ptr<NSData>& data, const std::shared_ptr<NSURL>& URL,
+        const std::shared_ptr<NSURL>& baseURL);
+    // The file's bytes, with its file URL and its folder's URL as base.
+    virtual bool loadMovieAtPath(const std::string& path);
+
+    // ---- Accessors.
+
+    QZNetscapePluginViewDelegate* delegate() const { return delegate_; }
+    // Not retained: the host keeps the delegate alive while it is set.
+    void setDelegate(QZNetscapePluginViewDelegate* delegate) { delegate_ = delegate; }
+    const std::shared_ptr<QZNetscapePlugin>& pluginPackage() const { return pluginPackage_; }
+    void setPluginPackage(const std::shared_ptr<QZNetscapePlugin>& package) { pluginPackage_ = package; }
+    const std::string& MIMEType() const { return MIMEType_; }
+    void setMIMEType(const std::string& type) { MIMEType_ = type; }
+    const std::shared_ptr<NSURL>& baseURL() const { return baseURL_; }
+    void setBaseURL(const std::shared_ptr<NSURL>& url) { baseURL_ = url; }
+    const std::shared_ptr<NSURL>& sourceURL() const { return sourceURL_; }
+    void setSourceURL(const std::shared_ptr<NSURL>& url) { sourceURL_ = url; }
+    // A colour as 0xRRGGBBAA; nullopt is no colour.
+    std::optional<uint32_t> backgroundColor() const { return bgColor_; }
+    void setBackgroundColor(std::optional<uint32_t> color) { bgColor_ = color; }
+    const std::shared_ptr<NSData>& backgroundImage() const { return bgImage_; }
+    void setBackgroundImage(const std::shared_ptr<NSData>& image) { bgImage_ = image; }
+    bool isTransparent() const { return isTransparent_; }
+    bool sendRightClick() const { return sendRightClick_; }
+    void setSendRightClick(bool flag) { sendRightClick_ = flag; }
+    NPP plugin() const { return plugin_; }
+    bool isStarted() const { return isStarted_; }
+    NPDrawingModel drawingModel() const { return drawingModel_; }
+
+    // The live streams of the instance.
+    const std::vector<std::shared_ptr<QZNetscapePluginStream>>& streams() const { return streams_; }
+    void addStream(const std::shared_ptr<QZNetscapePluginStream>& stream);
+    // Removes that very stream object (identity) from the list; sent by a stream as it ends.
+    void disconnectStream(const QZNetscapePluginStream* stream);
+
 protected:
     QZNetscapePluginView() = default;
-    virtual void init();
+
+    // Owns a new view so that its teardown runs before its destruction; subclass factories make
+    // their views through it.
+    template <class T>
+    static std::shared_ptr<T> adopt(T* view)
+    {
+        return std::shared_ptr<T>(view, [](T* doomed) {
+            doomed->fini();
+            delete doomed;
+        });
+    }
+
+    // Teardown: stops the instance and frees the attributes. Runs once, before destruction.
+    virtual void fini();
+
+    NPError _createPlugin();
+    void _destroyPlugin();
+
+    QZNetscapePluginViewDelegate* delegate_ = nullptr;
+    std::shared_ptr<QZNetscapePlugin> pluginPackage_;
+    std::shared_ptr<NSURL> sourceURL_;
+    int32_t mode_ = NP_EMBED;
+    uint32_t argsCount_ = 0;
+    char** cAttributes_ = nullptr;
+    char** cValues_ = nullptr;
+    NPP plugin_ = nullptr;
+    NPWindow window_{};
+    NPWindow lastSetWindow_{};
+    PluginPort nPort_{};
+    PluginPort lastSetPort_{};
+    NPDrawingModel drawingModel_ = NPDrawingModelQuickDraw;
+    bool isStarted_ = false;
+    bool inSetWindow_ = false;
+    bool suspendKeyUpEvents_ = false;
+    bool hasFocus_ = false;
+    bool isTransparent_ = false;
+    bool shouldStopSoon_ = false;
+    uint32_t pluginFunctionCallDepth_ = 0;
+    std::string MIMEType_;
+    std::shared_ptr<NSURL> baseURL_;
+    NSTrackingRectTag trackingTag_ = 0;
+    std::shared_ptr<NSTimer> nullEventTimer_;
+    std::vector<std::shared_ptr<QZNetscapePluginStream>> streams_;
+    bool sendRightClick_ = true;
+    std::optional<uint32_t> bgColor_;
+    std::shared_ptr<NSData> bgImage_;
+
+private:
+    void freeAttributes();
+    // Fills x, y, width, height and clipRect of the window record from the view's geometry.
+    void computeWindowRecord();
+    bool isNewWindowEqualToOldWindow() const;
+    bool superviewsHaveSuperviews() const;
+    bool startInProgress_ = false;
+    bool stopInProgress_ = false;
+    bool finished_ = false;
 };

@@ -80,8 +80,9 @@ class RecordingView : public QZNetscapePluginView {
 public:
     static std::shared_ptr<RecordingView> make()
     {
-        std::shared_ptr<RecordingView> view(new RecordingView);
-        view->init();
+        auto view = adopt(new RecordingView);
+        view->initWithFramePluginPackageMIMETypeAttributeKeysAttributeValuesLoadManually(NSZeroRect, nullptr, "", {},
+            {}, false);
         return view;
     }
 
@@ -349,8 +350,9 @@ class SelfDroppingView : public QZNetscapePluginView {
 public:
     static std::shared_ptr<SelfDroppingView> make()
     {
-        std::shared_ptr<SelfDroppingView> view(new SelfDroppingView);
-        view->init();
+        auto view = adopt(new SelfDroppingView);
+        view->initWithFramePluginPackageMIMETypeAttributeKeysAttributeValuesLoadManually(NSZeroRect, nullptr, "", {},
+            {}, false);
         return view;
     }
     std::shared_ptr<SelfDroppingView>* owner = nullptr;
@@ -390,7 +392,7 @@ TEST_F(ForwardingTest, TheViewLivesUntilTheForwardedCallReturns)
 TEST(PlainViewAnswers, StreamsAreRefusedAndScriptingFailsWithVoid)
 {
     NPNetscapeFuncs funcs = filledTable();
-    auto view = QZNetscapePluginView::create();
+    auto view = QZNetscapePluginView::create(NSZeroRect, nullptr, "application/x-probe");
     NPP_t instance{nullptr, view.get()};
     NPStream* stream = nullptr;
     EXPECT_EQ(funcs.newstream(&instance, const_cast<char*>("text/plain"), "_blank", &stream), NPERR_GENERIC_ERROR);
@@ -447,7 +449,7 @@ TEST(PlainViewAnswers, StreamsAreRefusedAndScriptingFailsWithVoid)
 TEST(PlainViewAnswers, UserAgentIsTheBuiltInOneAndItsTextStaysValid)
 {
     NPNetscapeFuncs funcs = filledTable();
-    auto view = QZNetscapePluginView::create();
+    auto view = QZNetscapePluginView::create(NSZeroRect, nullptr, "application/x-probe");
     NPP_t instance{nullptr, view.get()};
     const char* first = funcs.uagent(&instance);
     ASSERT_NE(first, nullptr);

@@ -5,6 +5,9 @@
 // Instance behaviours are rows of one table: an attribute name, the entry point it acts in, and
 // the handler that runs there with the attribute's value. A new behaviour is a new row.
 #include <Vantorel/NPAPI.h>
+#include <Vantorel/System/Events.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,7 +44,48 @@ std::string pointer(const void* address)
 
 struct Instance {
     std::map<std::string, std::string> attributes;
+    // Scripted stream answers: each call takes the next word, the last one repeats.
+    std::vector<std::string> writeReadyAnswers;
+    std::vector<std::string> writeAnswers;
+    size_t writeReadyCalls = 0;
+    size_t writeCalls = 0;
+    NPStream* lastStream = nullptr;
+    bool quietStreams = false;
+    // Indices into the behaviour table, with the attribute's value.
+    std::vector<std::pair<size_t, std::string>> behaviours;
 };
+
+std::vector<std::string> words(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> result;
+    for (std::string word; in >> word;)
+        result.push_back(word);
+    return result;
+}
+
+// Control characters shown as escapes, so that a header text stays on one log line.
+std::string escaped(const char* text, size_t length)
+{
+    std::string out;
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\n')
+            out += "\\n";
+        else if (c < 0x20 || c >= 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else
+            out += static_cast<char>(c);
+    }
+    return out;
+}
+
+std::string quotedEscaped(const char* text)
+{
+    return text ? '"' + escaped(text, std::strlen(text)) + '"' : std::string("null");
+}
 
 Instance* instanceOf(NPP npp)
 {
@@ -83,19 +127,56 @@ void callGetURL(NPP npp)
     logLine("NPN_GetURL -> " + std::to_string(error));
 }
 
+void callGetDrawingModel(NPP npp)
+{
+    int32_t model = 12345;
+    NPError error = browser.getvalue(npp, NPNVpluginDrawingModel, &model);
+    logLine("NPN_GetValue(NPNVpluginDrawingModel) -> " + std::to_string(error) + " model=" + std::to_string(model));
+}
+
+void callForceRedraw(NPP npp)
+{
+    browser.forceredraw(npp);
+    logLine("NPN_ForceRedraw");
+}
+
+void callDestroyStream(NPP npp)
+{
+    Instance* instance = npp ? static_cast<Instance*>(npp->pdata) : nullptr;
+    NPError error = browser.destroystream(npp, instance ? instance->lastStream : nullptr, NPRES_USER_BREAK);
+    logLine("NPN_DestroyStream -> " + std::to_string(error));
+}
+
 const std::map<std::string, BrowserCall> browserCalls = {
     {"useragent", callUserAgent},
     {"useragent-null", callUserAgentWithoutInstance},
     {"getvalue-window", callGetWindowObject},
+    {"getvalue-drawingmodel", callGetDrawingModel},
     {"status", callStatus},
     {"geturl", callGetURL},
+    {"forceredraw", callForceRedraw},
+    {"destroystream", callDestroyStream},
 };
+
+// NPN_SetValue with a number: "setvalue:<variable>:<value>".
+void callSetValue(NPP npp, const std::string& arguments)
+{
+    const size_t colon = arguments.find(':');
+    const long variable = std::atol(arguments.substr(0, colon).c_str());
+    const long value = colon == std::string::npos ? 0 : std::atol(arguments.substr(colon + 1).c_str());
+    NPError error = browser.setvalue(npp, static_cast<NPPVariable>(variable),
+                                     reinterpret_cast<void*>(static_cast<intptr_t>(value)));
+    logLine("NPN_SetValue(" + std::to_string(variable) + ", " + std::to_string(value) + ") -> " + std::to_string(error));
+}
 
 // Runs the space-separated browser calls named in a value; unknown names are logged, not run.
 void runBrowserCalls(NPP npp, const std::string& names)
 {
-    std::istringstream words(names);
-    for (std::string name; words >> name;) {
+    for (const std::string& name : words(names)) {
+        if (name.rfind("setvalue:", 0) == 0) {
+            callSetValue(npp, name.substr(9));
+            continue;
+        }
         auto call = browserCalls.find(name);
         if (call == browserCalls.end())
             logLine("unknown call " + name);
@@ -106,7 +187,7 @@ void runBrowserCalls(NPP npp, const std::string& names)
 
 // ---- Behaviours by attribute.
 
-enum class Hook { New, Destroy, SetWindow, NewStream, Write, DestroyStream, HandleEvent };
+enum class Hook { New, Destroy, SetWindow, NewStream, WriteReady, Write, StreamAsFile, DestroyStream, HandleEvent, URLNotify };
 
 struct Call {
     NPP npp;
@@ -119,12 +200,28 @@ struct Behaviour {
     void (*run)(Call& call, const std::string& value);
 };
 
+void runCalls(Call& call, const std::string& value)
+{
+    runBrowserCalls(call.npp, value);
+}
+
+// "<hook>-calls" makes the named browser calls from inside that entry point; a test's delegate
+// reached through them (the user agent, say) can stop the view or load another movie there.
 const Behaviour behaviours[] = {
-    {"new-calls", Hook::New, [](Call& call, const std::string& value) { runBrowserCalls(call.npp, value); }},
+    {"new-calls", Hook::New, runCalls},
     {"new-result", Hook::New,
      [](Call& call, const std::string& value) { call.result = static_cast<NPError>(std::atoi(value.c_str())); }},
-    {"destroy-calls", Hook::Destroy,
-     [](Call& call, const std::string& value) { runBrowserCalls(call.npp, value); }},
+    {"destroy-calls", Hook::Destroy, runCalls},
+    {"setwindow-calls", Hook::SetWindow, runCalls},
+    {"newstream-calls", Hook::NewStream, runCalls},
+    {"newstream-result", Hook::NewStream,
+     [](Call& call, const std::string& value) { call.result = static_cast<NPError>(std::atoi(value.c_str())); }},
+    {"writeready-calls", Hook::WriteReady, runCalls},
+    {"write-calls", Hook::Write, runCalls},
+    {"asfile-calls", Hook::StreamAsFile, runCalls},
+    {"destroystream-calls", Hook::DestroyStream, runCalls},
+    {"event-calls", Hook::HandleEvent, runCalls},
+    {"urlnotify-calls", Hook::URLNotify, runCalls},
 };
 
 NPError runBehaviours(Hook hook, NPP npp)
@@ -133,12 +230,21 @@ NPError runBehaviours(Hook hook, NPP npp)
     Instance* instance = instanceOf(npp);
     if (!instance)
         return call.result;
-    for (const Behaviour& behaviour : behaviours) {
-        auto value = instance->attributes.find(behaviour.attribute);
-        if (behaviour.hook == hook && value != instance->attributes.end())
-            behaviour.run(call, value->second);
+    // The instance's behaviours were looked up once, at NPP_New: stream calls come by the million.
+    for (const auto& [index, value] : instance->behaviours) {
+        if (behaviours[index].hook == hook)
+            behaviours[index].run(call, value);
     }
     return call.result;
+}
+
+void chooseBehaviours(Instance& instance)
+{
+    for (size_t i = 0; i < sizeof behaviours / sizeof behaviours[0]; ++i) {
+        auto value = instance.attributes.find(behaviours[i].attribute);
+        if (value != instance.attributes.end())
+            instance.behaviours.emplace_back(i, value->second);
+    }
 }
 
 // ---- The plug-in table.
@@ -159,6 +265,10 @@ NPError probeNew(NPMIMEType type, NPP npp, uint16_t mode, int16_t argc, char* ar
         delete instance;
         return NPERR_INVALID_INSTANCE_ERROR;
     }
+    instance->writeReadyAnswers = words(instance->attributes["writeready-answers"]);
+    instance->writeAnswers = words(instance->attributes["write-answers"]);
+    instance->quietStreams = instance->attributes.count("quiet-streams") > 0;
+    chooseBehaviours(*instance);
     npp->pdata = instance;
     return runBehaviours(Hook::New, npp);
 }
@@ -186,36 +296,95 @@ NPError probeSetWindow(NPP npp, NPWindow* window)
     return runBehaviours(Hook::SetWindow, npp);
 }
 
+std::string streamFields(const NPStream* stream)
+{
+    if (!stream)
+        return "stream=null";
+    return "url=" + quoted(stream->url) + " end=" + std::to_string(stream->end)
+        + " lastmodified=" + std::to_string(stream->lastmodified) + " notifyData=" + pointer(stream->notifyData)
+        + " headers=" + quotedEscaped(stream->headers) + " ndata=" + (stream->ndata ? "set" : "null");
+}
+
+// The next scripted answer: "len" is the offered length, "len+N" and "len-N" offset from it.
+int32_t scriptedAnswer(const std::vector<std::string>& answers, size_t& calls, int32_t len, int32_t otherwise)
+{
+    if (answers.empty())
+        return otherwise;
+    const std::string& word = answers[std::min(calls, answers.size() - 1)];
+    ++calls;
+    if (word.rfind("len", 0) == 0)
+        return len + static_cast<int32_t>(std::atol(word.c_str() + 3));
+    return static_cast<int32_t>(std::atol(word.c_str()));
+}
+
 NPError probeNewStream(NPP npp, NPMIMEType type, NPStream* stream, NPBool seekable, uint16_t* stype)
 {
-    logLine("NPP_NewStream type=" + quoted(type) + " url=" + quoted(stream ? stream->url : nullptr)
-            + " end=" + std::to_string(stream ? stream->end : 0) + " seekable=" + std::to_string(seekable)
+    Instance* instance = instanceOf(npp);
+    logLine("NPP_NewStream type=" + quoted(type) + " " + streamFields(stream) + " seekable=" + std::to_string(seekable)
             + " stype=" + (stype ? std::to_string(*stype) : "null"));
+    if (instance) {
+        instance->lastStream = stream;
+        auto mode = instance->attributes.find("stream-mode");
+        if (mode != instance->attributes.end() && stype)
+            *stype = static_cast<uint16_t>(std::atoi(mode->second.c_str()));
+    }
     return runBehaviours(Hook::NewStream, npp);
 }
 
 NPError probeDestroyStream(NPP npp, NPStream* stream, NPReason reason)
 {
     logLine("NPP_DestroyStream url=" + quoted(stream ? stream->url : nullptr) + " reason=" + std::to_string(reason));
-    return runBehaviours(Hook::DestroyStream, npp);
+    Instance* instance = instanceOf(npp);
+    NPError result = runBehaviours(Hook::DestroyStream, npp);
+    if (instance && instance->lastStream == stream)
+        instance->lastStream = nullptr;
+    return result;
 }
 
-void probeStreamAsFile(NPP, NPStream* stream, const char* fname)
+std::string fileContents(const char* path)
 {
-    logLine("NPP_StreamAsFile url=" + quoted(stream ? stream->url : nullptr) + " file=" + quoted(fname));
+    FILE* file = path ? std::fopen(path, "rb") : nullptr;
+    if (!file)
+        return "(unreadable)";
+    std::string bytes;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        bytes.append(buffer, n);
+    std::fclose(file);
+    return '"' + escaped(bytes.data(), bytes.size()) + '"';
 }
 
-int32_t probeWriteReady(NPP, NPStream* stream)
+void probeStreamAsFile(NPP npp, NPStream* stream, const char* fname)
 {
-    logLine("NPP_WriteReady url=" + quoted(stream ? stream->url : nullptr));
-    return 0x0FFFFFFF;
+    logLine("NPP_StreamAsFile url=" + quoted(stream ? stream->url : nullptr) + " file=" + quoted(fname)
+            + " contents=" + fileContents(fname));
+    runBehaviours(Hook::StreamAsFile, npp);
 }
 
-int32_t probeWrite(NPP npp, NPStream*, int32_t offset, int32_t len, void*)
+int32_t probeWriteReady(NPP npp, NPStream* stream)
 {
-    logLine("NPP_Write offset=" + std::to_string(offset) + " len=" + std::to_string(len));
+    Instance* instance = instanceOf(npp);
+    int32_t ready = instance ? scriptedAnswer(instance->writeReadyAnswers, instance->writeReadyCalls, 0, 0x0FFFFFFF)
+                             : 0x0FFFFFFF;
+    if (!instance || !instance->quietStreams)
+        logLine("NPP_WriteReady url=" + quoted(stream ? stream->url : nullptr) + " -> " + std::to_string(ready));
+    runBehaviours(Hook::WriteReady, npp);
+    return ready;
+}
+
+int32_t probeWrite(NPP npp, NPStream*, int32_t offset, int32_t len, void* buffer)
+{
+    Instance* instance = instanceOf(npp);
+    int32_t written = instance ? scriptedAnswer(instance->writeAnswers, instance->writeCalls, len, len) : len;
+    if (!instance || !instance->quietStreams) {
+        std::string line = "NPP_Write offset=" + std::to_string(offset) + " len=" + std::to_string(len) + " -> "
+            + std::to_string(written);
+        if (instance && instance->attributes.count("log-data") && buffer && len > 0)
+            line += " data=\"" + escaped(static_cast<const char*>(buffer), static_cast<size_t>(len)) + '"';
+        logLine(line);
+    }
     runBehaviours(Hook::Write, npp);
-    return len;
+    return written;
 }
 
 void probePrint(NPP, NPPrint* print)
@@ -225,15 +394,20 @@ void probePrint(NPP, NPPrint* print)
 
 int16_t probeHandleEvent(NPP npp, void* event)
 {
-    logLine("NPP_HandleEvent event=" + pointer(event));
+    const auto* record = static_cast<const EventRecord*>(event);
+    logLine(record ? "NPP_HandleEvent what=" + std::to_string(record->what) + " modifiers="
+                         + std::to_string(record->modifiers) + " where=" + std::to_string(record->where.h) + ","
+                         + std::to_string(record->where.v)
+                   : std::string("NPP_HandleEvent event=null"));
     runBehaviours(Hook::HandleEvent, npp);
     return 0;
 }
 
-void probeURLNotify(NPP, const char* url, NPReason reason, void* notifyData)
+void probeURLNotify(NPP npp, const char* url, NPReason reason, void* notifyData)
 {
     logLine("NPP_URLNotify url=" + quoted(url) + " reason=" + std::to_string(reason)
             + " notifyData=" + pointer(notifyData));
+    runBehaviours(Hook::URLNotify, npp);
 }
 
 NPError probeGetValue(NPP, NPPVariable variable, void*)

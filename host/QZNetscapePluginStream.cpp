@@ -1,0 +1,589 @@
+#include <Vantorel/QZNetscapePluginStream.h>
+
+#include <Vantorel/Cocoa/NSHTTPURLResponse.h>
+#include <Vantorel/Cocoa/NSRunLoop.h>
+#include <Vantorel/QZNetscapePlugin.h>
+#include <Vantorel/QZNetscapePluginView.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+constexpr const char deliverSelector[] = "_deliverData";
+
+std::string& temporaryFolder()
+{
+    static std::string folder = "/tmp";
+    return folder;
+}
+
+bool isFileMode(uint16_t mode)
+{
+    return mode == NP_ASFILE || mode == NP_ASFILEONLY;
+}
+
+// Seconds since 1970 as the record holds them: fraction dropped, clamped to 32 unsigned bits.
+uint32_t lastModifiedSeconds(const std::shared_ptr<NSDate>& date)
+{
+    if (!date)
+        return 0;
+    const double seconds = date->timeIntervalSince1970();
+    if (!(seconds > 0))
+        return 0;
+    return seconds >= 4294967295.0 ? 4294967295u : static_cast<uint32_t>(std::trunc(seconds));
+}
+
+// Writes every byte, also when the system takes them in several goes.
+bool writeAll(int fd, const uint8_t* bytes, size_t length)
+{
+    while (length > 0) {
+        const ssize_t written = ::write(fd, bytes, length);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        length -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+} // namespace
+
+// One call into the plug-in: holds the view, brackets the call, and refuses it when the instance
+// the stream was made for is gone.
+class QZNetscapePluginStream::PluginCall {
+public:
+    explicit PluginCall(QZNetscapePluginStream& stream) : view_(stream.pluginView_.lock())
+    {
+        if (view_ && (!stream.plugin_ || view_->plugin() != stream.plugin_))
+            view_.reset();
+        if (view_)
+            view_->willCallPlugInFunction();
+    }
+    ~PluginCall()
+    {
+        if (view_)
+            view_->didCallPlugInFunction();
+    }
+    PluginCall(const PluginCall&) = delete;
+    PluginCall& operator=(const PluginCall&) = delete;
+
+    explicit operator bool() const { return view_ != nullptr; }
+
+private:
+    std::shared_ptr<QZNetscapePluginView> view_;
+};
+
+// ---- Creation and connection
+
+std::shared_ptr<QZNetscapePluginStream> QZNetscapePluginStream::create(const std::shared_ptr<NSURLRequest>& request,
+    NPP plugin, void* notifyData, bool sendNotification)
+{
+    std::shared_ptr<QZNetscapePluginStream> stream(new QZNetscapePluginStream);
+    if (!stream->initWithRequestPluginNotifyDataSendNotification(request, plugin, notifyData, sendNotification))
+        return nullptr;
+    return stream;
+}
+
+bool QZNetscapePluginStream::initWithRequestPluginNotifyDataSendNotification(
+    const std::shared_ptr<NSURLRequest>& request, NPP plugin, void* notifyData, bool sendNotification)
+{
+    isTerminated_ = true;
+    request_ = request ? request->mutableCopy() : nullptr;
+    requestURL_ = request_ ? request_->URL() : nullptr;
+    if (!requestURL_ || !plugin)
+        return false;
+    setPlugin(plugin);
+    if (!plugin_)
+        return false;
+    isTerminated_ = false;
+    notifyData_ = notifyData;
+    sendNotification_ = sendNotification;
+    return true;
+}
+
+QZNetscapePluginStream::~QZNetscapePluginStream()
+{
+    if (connection_)
+        connection_->cancel();
+    std::free(const_cast<char*>(stream_.url));
+    removeTemporaryFile();
+    std::free(headers_);
+}
+
+void QZNetscapePluginStream::setPlugin(NPP plugin)
+{
+    if (plugin) {
+        auto* view = static_cast<QZNetscapePluginView*>(plugin->ndata);
+        auto strongView = view ? view->retained<QZNetscapePluginView>() : nullptr;
+        if (!strongView || !strongView->pluginPackage())
+            return;
+        const auto& package = *strongView->pluginPackage();
+        plugin_ = plugin;
+        pluginView_ = strongView;
+        NPP_NewStream_ = package.NPP_NewStream();
+        NPP_DestroyStream_ = package.NPP_DestroyStream();
+        NPP_StreamAsFile_ = package.NPP_StreamAsFile();
+        NPP_WriteReady_ = package.NPP_WriteReady();
+        NPP_Write_ = package.NPP_Write();
+        NPP_URLNotify_ = package.NPP_URLNotify();
+        // Every connected stream stands in its view's list, so that the view's stop ends it
+        // before the instance record goes.
+        strongView->addStream(retained<QZNetscapePluginStream>());
+        return;
+    }
+    const auto self = retained<QZNetscapePluginStream>();
+    plugin_ = nullptr;
+    NPP_NewStream_ = nullptr;
+    NPP_DestroyStream_ = nullptr;
+    NPP_StreamAsFile_ = nullptr;
+    NPP_WriteReady_ = nullptr;
+    NPP_Write_ = nullptr;
+    NPP_URLNotify_ = nullptr;
+    if (auto view = std::exchange(pluginView_, {}).lock())
+        view->disconnectStream(this);
+}
+
+// ---- Error mapping and response facts
+
+NPReason QZNetscapePluginStream::reasonForError(const std::shared_ptr<NSError>& error)
+{
+    if (!error)
+        return NPRES_DONE;
+    if (error->domain() != NSURLErrorDomain)
+        return NPRES_NETWORK_ERR;
+    return error->code() == NSURLErrorCancelled ? NPRES_USER_BREAK : NPRES_NETWORK_ERR;
+}
+
+std::shared_ptr<NSError> QZNetscapePluginStream::errorForReason(NPReason reason)
+{
+    if (reason == NPRES_DONE)
+        return nullptr;
+    return NSError::errorWithDomainCode(NSURLErrorDomain,
+        reason == NPRES_USER_BREAK ? NSURLErrorCancelled : NSURLErrorBadURL);
+}
+
+std::shared_ptr<NSDate> QZNetscapePluginStream::modifiedDateFromResponse(const std::shared_ptr<NSURLResponse>& response)
+{
+    auto http = std::dynamic_pointer_cast<NSHTTPURLResponse>(response);
+    if (!http)
+        return nullptr;
+    auto value = http->valueForHTTPHeaderField("Last-Modified");
+    return value ? NSDate::dateWithString(*value) : nullptr;
+}
+
+std::string QZNetscapePluginStream::headerTextForResponse(long statusCode, const HTTPHeaderFields& fields)
+{
+    std::string text;
+    text.reserve(1024);
+    text += "HTTP " + std::to_string(statusCode) + " OK\n";
+    // The fields iterate in case-insensitive name order.
+    for (const auto& [name, value] : fields) {
+        text += name;
+        text += ": ";
+        text += value;
+        text += '\n';
+    }
+    return text;
+}
+
+void QZNetscapePluginStream::setTemporaryDirectory(const std::string& folder)
+{
+    temporaryFolder() = folder;
+}
+
+const std::string& QZNetscapePluginStream::temporaryDirectory()
+{
+    return temporaryFolder();
+}
+
+// ---- Starting
+
+void QZNetscapePluginStream::startStreamWithResponse(const std::shared_ptr<NSURLResponse>& response)
+{
+    if (!response)
+        return;
+    int64_t expectedLength = response->expectedContentLength();
+    std::shared_ptr<NSData> headers;
+    if (auto http = std::dynamic_pointer_cast<NSHTTPURLResponse>(response)) {
+        headers = NSData::dataWithString(headerTextForResponse(http->statusCode(), http->allHeaderFields()));
+        // The length of an encoded body is not the length the plug-in will receive.
+        auto encoding = http->valueForHTTPHeaderField("Content-Encoding");
+        if (encoding && *encoding != "identity")
+            expectedLength = -1;
+    }
+    startStreamResponseURLExpectedContentLengthLastModifiedDateMIMETypeHeaders(response->URL(), expectedLength,
+        modifiedDateFromResponse(response), response->MIMEType(), headers);
+}
+
+void QZNetscapePluginStream::startStreamResponseURLExpectedContentLengthLastModifiedDateMIMETypeHeaders(
+    const std::shared_ptr<NSURL>& URL, int64_t expectedContentLength, const std::shared_ptr<NSDate>& lastModifiedDate,
+    const std::optional<std::string>& MIMEType, const std::shared_ptr<NSData>& headers)
+{
+    // A started stream's record is the plug-in's until NPP_DestroyStream: it is not started twice.
+    if (isTerminated_ || !plugin_ || stream_.ndata)
+        return;
+    const auto self = retained<QZNetscapePluginStream>();
+    setResponseURL(URL);
+    setMIMEType(MIMEType);
+    stream_.ndata = this;
+    std::free(const_cast<char*>(stream_.url));
+    stream_.url = strdup(requestURL_->absoluteString().c_str());
+    stream_.end = expectedContentLength > 0 ? static_cast<uint32_t>(expectedContentLength & 0xFFFFFFFF) : 0;
+    stream_.lastmodified = lastModifiedSeconds(lastModifiedDate);
+    stream_.notifyData = notifyData_;
+    if (headers) {
+        std::free(headers_);
+        headers_ = static_cast<char*>(std::malloc(headers->length() + 1));
+        if (headers_) {
+            std::memcpy(headers_, headers->bytes(), headers->length());
+            headers_[headers->length()] = '\0';
+        }
+        stream_.headers = headers_;
+    }
+    transferMode_ = NP_NORMAL;
+    offset_ = 0;
+    reason_ = -1;
+    std::string type = MIMEType_.value_or("");
+    PluginCall call(*this);
+    if (call && NPP_NewStream_)
+        NPP_NewStream_(plugin_, MIMEType_ ? type.data() : nullptr, &stream_, false, &transferMode_);
+}
+
+// ---- Feeding
+
+void QZNetscapePluginStream::receivedData(const std::shared_ptr<NSData>& data)
+{
+    if (isTerminated_ || !data || transferMode_ == NP_ASFILEONLY)
+        return;
+    if (delivering_) {
+        // The pass under way holds the buffer the plug-in is reading; new bytes wait beside it.
+        if (!arrivingData_)
+            arrivingData_ = NSMutableData::dataWithCapacity(data->length());
+        arrivingData_->appendData(*data);
+        return;
+    }
+    if (!deliveryData_)
+        deliveryData_ = NSMutableData::dataWithCapacity(data->length());
+    deliveryData_->appendData(*data);
+    _deliverData();
+}
+
+void QZNetscapePluginStream::scheduleDelivery()
+{
+    NSRunLoop& loop = NSRunLoop::currentRunLoop();
+    // One pending pass is enough: it delivers everything that waits by then.
+    loop.cancelPreviousPerformRequestsWithTargetSelectorObject(this, deliverSelector, nullptr);
+    loop.performSelector(retained(), deliverSelector, [this] { _deliverData(); }, 0, nullptr);
+}
+
+void QZNetscapePluginStream::_deliverData()
+{
+    if (!stream_.ndata || isTerminated_ || delivering_ || !deliveryData_ || deliveryData_->length() == 0)
+        return;
+    const auto self = retained<QZNetscapePluginStream>();
+    const auto buffer = deliveryData_;
+    delivering_ = true;
+    const size_t total = buffer->length();
+    size_t delivered = 0;
+    bool waitForNextPass = false;
+    while (delivered < total && !waitForNextPass) {
+        if (!deliverChunk(*buffer, delivered, waitForNextPass))
+            return; // terminated or refused: nothing of the pass is kept
+    }
+    delivering_ = false;
+    keepUndelivered(*buffer, delivered);
+    if (waitForNextPass || (deliveryData_ && deliveryData_->length() > 0)) {
+        scheduleDelivery();
+        return;
+    }
+    if (reason_ != -1)
+        _destroyStream();
+}
+
+bool QZNetscapePluginStream::deliverChunk(const NSMutableData& buffer, size_t& delivered, bool& waitForNextPass)
+{
+    int32_t ready = INT32_MAX;
+    {
+        PluginCall call(*this);
+        if (call && NPP_WriteReady_)
+            ready = NPP_WriteReady_(plugin_, &stream_);
+    }
+    if (isTerminated_)
+        return abandonPass();
+    if (ready <= 0) {
+        waitForNextPass = true;
+        return true;
+    }
+    const size_t n = std::min(static_cast<size_t>(ready), buffer.length() - delivered);
+    int32_t written = static_cast<int32_t>(n);
+    {
+        PluginCall call(*this);
+        if (call && NPP_Write_)
+            written = NPP_Write_(plugin_, &stream_, offset_, static_cast<int32_t>(n),
+                const_cast<uint8_t*>(buffer.bytes()) + delivered);
+    }
+    if (isTerminated_)
+        return abandonPass();
+    if (written < 0) {
+        abandonPass();
+        cancelLoadAndDestroyStreamWithError(errorForReason(NPRES_USER_BREAK));
+        return false;
+    }
+    // A plug-in that offers room but takes nothing would hold the loop here for ever: its bytes
+    // wait for the next pass, as for a plug-in that is not ready.
+    const size_t advance = std::min(static_cast<size_t>(written), n);
+    if (advance == 0) {
+        waitForNextPass = true;
+        return true;
+    }
+    offset_ = static_cast<int32_t>(static_cast<uint32_t>(offset_) + static_cast<uint32_t>(advance));
+    delivered += advance;
+    return true;
+}
+
+bool QZNetscapePluginStream::abandonPass()
+{
+    delivering_ = false;
+    arrivingData_.reset();
+    return false;
+}
+
+void QZNetscapePluginStream::keepUndelivered(const NSMutableData& buffer, size_t delivered)
+{
+    auto arriving = std::exchange(arrivingData_, nullptr);
+    if (delivered == buffer.length()) {
+        deliveryData_ = arriving ? arriving : NSMutableData::data();
+        return;
+    }
+    if (delivered > 0 || arriving) {
+        auto rest = NSMutableData::dataWithBytesLength(buffer.bytes() + delivered, buffer.length() - delivered);
+        if (arriving)
+            rest->appendData(*arriving);
+        deliveryData_ = rest;
+    }
+}
+
+void QZNetscapePluginStream::finishedLoadingWithData(const std::shared_ptr<NSData>& data)
+{
+    if (!stream_.ndata || isTerminated_)
+        return;
+    const auto self = retained<QZNetscapePluginStream>();
+    if (isFileMode(transferMode_) && !path_ && !writeTemporaryFile(data.get())) {
+        _destroyStreamWithReason(NPRES_NETWORK_ERR);
+        return;
+    }
+    _destroyStreamWithReason(NPRES_DONE);
+}
+
+bool QZNetscapePluginStream::writeTemporaryFile(const NSData* body)
+{
+    path_ = strdup((temporaryDirectory() + "/NetscapePlugInStreamXXXXXX").c_str());
+    const int fd = path_ ? ::mkstemp(path_) : -1;
+    if (fd < 0) {
+        std::free(path_);
+        path_ = nullptr;
+        return false;
+    }
+    const bool written = !body || writeAll(fd, body->bytes(), body->length());
+    if (::close(fd) != 0 || !written) {
+        removeTemporaryFile();
+        return false;
+    }
+    return true;
+}
+
+void QZNetscapePluginStream::removeTemporaryFile()
+{
+    if (!path_)
+        return;
+    ::unlink(path_);
+    std::free(path_);
+    path_ = nullptr;
+}
+
+// ---- Ending
+
+void QZNetscapePluginStream::_destroyStreamWithReason(NPReason reason)
+{
+    reason_ = reason;
+    if (reason != NPRES_DONE) {
+        deliveryData_.reset();
+        arrivingData_.reset();
+        _destroyStream();
+        return;
+    }
+    // The pass that delivers the last waiting byte destroys the stream.
+    if (delivering_ || (deliveryData_ && deliveryData_->length() > 0))
+        return;
+    _destroyStream();
+}
+
+void QZNetscapePluginStream::destroyStreamWithError(const std::shared_ptr<NSError>& error)
+{
+    _destroyStreamWithReason(reasonForError(error));
+}
+
+void QZNetscapePluginStream::cancelLoadAndDestroyStreamWithError(const std::shared_ptr<NSError>& error)
+{
+    const auto self = retained<QZNetscapePluginStream>();
+    if (auto connection = std::exchange(connection_, nullptr))
+        connection->cancel();
+    destroyStreamWithError(error);
+    setPlugin(nullptr);
+}
+
+void QZNetscapePluginStream::sendStreamAsFile()
+{
+    // The plug-in gets the POSIX path of the file.
+    {
+        PluginCall call(*this);
+        if (call && NPP_StreamAsFile_)
+            NPP_StreamAsFile_(plugin_, &stream_, path_);
+    }
+    removeTemporaryFile();
+}
+
+void QZNetscapePluginStream::_destroyStream()
+{
+    if (isTerminated_)
+        return;
+    const auto self = retained<QZNetscapePluginStream>();
+    NSRunLoop::currentRunLoop().cancelPreviousPerformRequestsWithTargetSelectorObject(this, deliverSelector, nullptr);
+    if (stream_.ndata) {
+        if (reason_ == NPRES_DONE && isFileMode(transferMode_)) {
+            sendStreamAsFile();
+            if (isTerminated_)
+                return;
+        }
+        {
+            PluginCall call(*this);
+            if (call && NPP_DestroyStream_)
+                NPP_DestroyStream_(plugin_, &stream_, reason_);
+        }
+        std::free(headers_);
+        headers_ = nullptr;
+        stream_.headers = nullptr;
+        stream_.ndata = nullptr;
+        if (isTerminated_)
+            return;
+    }
+    if (sendNotification_) {
+        PluginCall call(*this);
+        if (call && NPP_URLNotify_)
+            NPP_URLNotify_(plugin_, requestURL_->absoluteString().c_str(), reason_, notifyData_);
+    }
+    isTerminated_ = true;
+    setPlugin(nullptr);
+}
+
+void QZNetscapePluginStream::stop()
+{
+    const auto self = retained<QZNetscapePluginStream>();
+    isTerminated_ = true;
+    NSRunLoop::currentRunLoop().cancelPreviousPerformRequestsWithTargetSelectorObject(this, deliverSelector, nullptr);
+    cancelLoadAndDestroyStreamWithError(NSError::errorWithDomainCode(NSURLErrorDomain, NSURLErrorCancelled));
+}
+
+// ---- Loading by itself
+
+template <class Message, class... Args>
+void QZNetscapePluginStream::tellDelegate(Message member, const Args&... args)
+{
+    auto view = pluginView_.lock();
+    QZNetscapePluginViewDelegate* delegate = view ? view->delegate() : nullptr;
+    if (!delegate)
+        return;
+    // A copy: the host may change its delegate from inside the message.
+    auto message = delegate->*member;
+    if (message)
+        message(*view, args...);
+}
+
+NSURLConnectionDelegate QZNetscapePluginStream::connectionDelegate()
+{
+    const auto self = retained<QZNetscapePluginStream>();
+    NSURLConnectionDelegate delegate;
+    delegate.connectionDidReceiveResponse = [self](NSURLConnection& c, const std::shared_ptr<NSURLResponse>& r) {
+        self->connectionDidReceiveResponse(c, r);
+    };
+    delegate.connectionDidReceiveData = [self](NSURLConnection& c, const std::shared_ptr<NSData>& d) {
+        self->connectionDidReceiveData(c, d);
+    };
+    delegate.connectionDidFinishLoading = [self](NSURLConnection& c) { self->connectionDidFinishLoading(c); };
+    delegate.connectionDidFailWithError = [self](NSURLConnection& c, const std::shared_ptr<NSError>& e) {
+        self->connectionDidFailWithError(c, e);
+    };
+    // Redirects are followed without telling the stream: the plug-in keeps the requested URL.
+    return delegate;
+}
+
+void QZNetscapePluginStream::start()
+{
+    if (isTerminated_ || connection_)
+        return;
+    const auto self = retained<QZNetscapePluginStream>();
+    connection_ = NSURLConnection::connectionWithRequestDelegate(request_, connectionDelegate());
+    if (!connection_) {
+        startStreamResponseURLExpectedContentLengthLastModifiedDateMIMETypeHeaders(requestURL_, 0, NSDate::date(),
+            std::nullopt, nullptr);
+        _destroyStreamWithReason(NPRES_NETWORK_ERR);
+        return;
+    }
+    tellDelegate(&QZNetscapePluginViewDelegate::netscapeViewStartLoadingRequest, request_);
+}
+
+void QZNetscapePluginStream::connectionDidReceiveResponse(NSURLConnection& connection,
+    const std::shared_ptr<NSURLResponse>& response)
+{
+    auto http = std::dynamic_pointer_cast<NSHTTPURLResponse>(response);
+    if (http && (http->statusCode() < 100 || http->statusCode() > 399)) {
+        connectionDidFailWithError(connection, errorForReason(NPRES_NETWORK_ERR));
+        return;
+    }
+    startStreamWithResponse(response);
+}
+
+void QZNetscapePluginStream::connectionDidReceiveData(NSURLConnection&, const std::shared_ptr<NSData>& data)
+{
+    if (!data)
+        return;
+    receivedData(data);
+    if (isTerminated_)
+        return;
+    if (isFileMode(transferMode_)) {
+        if (!fileData_)
+            fileData_ = NSMutableData::dataWithCapacity(data->length());
+        fileData_->appendData(*data);
+    }
+    tellDelegate(&QZNetscapePluginViewDelegate::netscapeViewDidReceiveDataForRequest, data, request_);
+}
+
+void QZNetscapePluginStream::connectionDidFinishLoading(NSURLConnection& connection)
+{
+    const auto self = retained<QZNetscapePluginStream>();
+    connection.cancel();
+    tellDelegate(&QZNetscapePluginViewDelegate::netscapeViewFinishLoadingRequest, request_);
+    connection_.reset();
+    auto body = std::exchange(fileData_, nullptr);
+    finishedLoadingWithData(body ? std::shared_ptr<NSData>(body) : NSData::data());
+}
+
+void QZNetscapePluginStream::connectionDidFailWithError(NSURLConnection& connection,
+    const std::shared_ptr<NSError>& error)
+{
+    const auto self = retained<QZNetscapePluginStream>();
+    connection.cancel();
+    if (!isTerminated_)
+        tellDelegate(&QZNetscapePluginViewDelegate::netscapeViewFailLoadingRequestWithError, request_, error);
+    connection_.reset();
+    cancelLoadAndDestroyStreamWithError(error);
+}
