@@ -11,6 +11,8 @@
 #include <Vantorel/System/Timer.h>
 
 #include "host/BrowserFunctions.h"
+#include "host/PluginTargetNames.h"
+#include "host/PluginURLRequest.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +27,11 @@ QZNetscapePluginView* CurrentPluginView = nullptr;
 
 constexpr NSTimeInterval nullEventInterval = 0.02;
 constexpr NSTimeInterval movieRunLoopTurn = 0.01;
+
+// The delegate's answers to a plug-in's URL request that make a stream.
+constexpr long viewLoadsRequest = 1;
+constexpr long hostLoadsRequest = 2;
+constexpr const char deliverStreamSelector[] = "_deliverStreamToDelegate";
 
 void setVoidResult(NPVariant* result)
 {
@@ -233,6 +240,7 @@ NPError QZNetscapePluginView::_createPlugin()
     if (!plugin_)
         return NPERR_OUT_OF_MEMORY_ERROR;
     plugin_->ndata = this;
+    ++instanceGeneration_;
     NPP_NewProcPtr newInstance = pluginPackage_->NPP_New();
     if (!newInstance)
         return NPERR_INVALID_FUNCTABLE_ERROR;
@@ -714,27 +722,92 @@ bool QZNetscapePluginView::loadMovieAtPath(const std::string& path)
     return loadMovieAtURLWithBaseURL(data, URL, baseURL);
 }
 
-// ---- URL requests: built by the request machinery of the plug-in view.
+// ---- URL requests of the plug-in
 
-NPError QZNetscapePluginView::getURLTarget(const char*, const char*)
+NPError QZNetscapePluginView::getURLTarget(const char* url, const char* target)
 {
-    return NPERR_GENERIC_ERROR;
+    return loadURLTargetNotifyDataSendNotificationIsPostLenBufFile(url, target, nullptr, false, false, 0, nullptr,
+        false);
 }
 
-NPError QZNetscapePluginView::getURLNotifyTargetNotifyData(const char*, const char*, void*)
+NPError QZNetscapePluginView::getURLNotifyTargetNotifyData(const char* url, const char* target, void* notifyData)
 {
-    return NPERR_GENERIC_ERROR;
+    return loadURLTargetNotifyDataSendNotificationIsPostLenBufFile(url, target, notifyData, true, false, 0, nullptr,
+        false);
 }
 
-NPError QZNetscapePluginView::postURLTargetLenBufFile(const char*, const char*, uint32_t, const char*, NPBool)
+NPError QZNetscapePluginView::postURLTargetLenBufFile(const char* url, const char* target, uint32_t len,
+                                                      const char* buf, NPBool file)
 {
-    return NPERR_GENERIC_ERROR;
+    return loadURLTargetNotifyDataSendNotificationIsPostLenBufFile(url, target, nullptr, false, true, len, buf, file);
 }
 
-NPError QZNetscapePluginView::postURLNotifyTargetLenBufFileNotifyData(const char*, const char*, uint32_t,
-                                                                      const char*, NPBool, void*)
+NPError QZNetscapePluginView::postURLNotifyTargetLenBufFileNotifyData(const char* url, const char* target, uint32_t len,
+                                                                      const char* buf, NPBool file, void* notifyData)
 {
-    return NPERR_GENERIC_ERROR;
+    return loadURLTargetNotifyDataSendNotificationIsPostLenBufFile(url, target, notifyData, true, true, len, buf,
+        file);
+}
+
+NPError QZNetscapePluginView::loadURLTargetNotifyDataSendNotificationIsPostLenBufFile(const char* url,
+    const char* target, void* notifyData, bool sendNotification, bool isPost, uint32_t len, const char* buf,
+    NPBool file)
+{
+    const auto self = retained<QZNetscapePluginView>();
+    const PluginURLRequest prepared = PluginURLRequest::prepare(url, target, baseURL_, isPost, len, buf, file);
+    if (!prepared)
+        return prepared.error;
+    // A copy: the host may change or clear its delegate from inside the message.
+    auto shouldLoad = delegate_ ? delegate_->netscapeViewShouldLoadRequestOnTarget : nullptr;
+    if (!shouldLoad)
+        return NPERR_GENERIC_ERROR;
+    const uint64_t askingInstance = instanceGeneration_;
+    const long answer = shouldLoad(*this, prepared.request, prepared.target);
+    if (answer != viewLoadsRequest && answer != hostLoadsRequest)
+        return NPERR_GENERIC_ERROR;
+    if (answer == viewLoadsRequest && prepared.target != PluginTargetNames::NoTarget)
+        return NPERR_INVALID_PARAM;
+    // The delegate may have stopped the view (at once, or when the plug-in's call returns) or
+    // started another instance: the stream is only for the instance that asked, while it lives.
+    const bool instanceLives = instanceGeneration_ == askingInstance && !shouldStopSoon_;
+    // Made from the request as the delegate left it.
+    auto stream = QZNetscapePluginStream::create(prepared.request, instanceLives ? plugin_ : nullptr, notifyData,
+        sendNotification);
+    if (!stream)
+        return NPERR_INVALID_URL;
+    addStream(stream);
+    if (answer == viewLoadsRequest) {
+        stream->start();
+        return NPERR_NO_ERROR;
+    }
+    // Never within the plug-in's call; the view's stop cancels it with its other deferred calls.
+    NSRunLoop::currentRunLoop().performSelector(self, deliverStreamSelector,
+        [this, stream] { _deliverStreamToDelegate(stream); }, 0, stream.get());
+    return NPERR_NO_ERROR;
+}
+
+std::shared_ptr<NSURL> QZNetscapePluginView::normalizedURL(const char* url) const
+{
+    return PluginURLRequest::normalizedURL(url, baseURL_);
+}
+
+int QZNetscapePluginView::targetFromString(std::optional<std::string_view> name)
+{
+    return PluginTargetNames::targetFromString(name);
+}
+
+void QZNetscapePluginView::_deliverStreamToDelegate(const std::shared_ptr<QZNetscapePluginStream>& stream)
+{
+    if (!stream || stream->isTerminated())
+        return;
+    const auto self = retained<QZNetscapePluginView>();
+    auto loadStream = delegate_ ? delegate_->netscapeViewLoadStream : nullptr;
+    if (loadStream) {
+        loadStream(*this, stream);
+        return;
+    }
+    // Nobody would ever feed it: end it now rather than leave the plug-in waiting until the view stops.
+    stream->cancelLoadAndDestroyStreamWithError(NSError::errorWithDomainCode(NSURLErrorDomain, NSURLErrorCancelled));
 }
 
 // ---- Streams the plug-in would send to the browser.

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class NSTimer;
@@ -50,9 +51,9 @@ struct QZNetscapePluginViewDelegate {
     // is the number of the target window name.
     std::function<long(QZNetscapePluginView&, const std::shared_ptr<NSMutableURLRequest>&, long target)>
         netscapeViewShouldLoadRequestOnTarget;
-    // The stream of a request answered with 2. The design sends this message without asking
-    // whether the delegate responds; here an empty member is skipped, and the stream then stays
-    // unfed until the view stops it. A host that answers 2 must set it.
+    // The stream of a request answered with 2, on a later run-loop pass than the request. A host
+    // that answers 2 must set it: when it is empty the stream ends at once as cancelled (a notify
+    // request then gets NPP_URLNotify with NPRES_USER_BREAK).
     std::function<void(QZNetscapePluginView&, const std::shared_ptr<QZNetscapePluginStream>&)>
         netscapeViewLoadStream;
 };
@@ -154,13 +155,29 @@ public:
 
     // ---- Answers to the plug-in (the browser functions land here).
 
-    // URL requests of the plug-in.
+    // URL requests of the plug-in. The four forms land on
+    // loadURLTargetNotifyDataSendNotificationIsPostLenBufFile, which makes the URL absolute, reads
+    // the target and the post, and puts the request to the delegate: 1 makes the view load it as a
+    // stream, 2 hands the stream to the host on a later run-loop pass (unless the view stops
+    // first), anything else refuses it. A view whose instance is gone or about to stop (asked to
+    // by the delegate) makes no stream: NPERR_INVALID_URL.
     virtual NPError getURLTarget(const char* url, const char* target);
     virtual NPError getURLNotifyTargetNotifyData(const char* url, const char* target, void* notifyData);
     virtual NPError postURLTargetLenBufFile(const char* url, const char* target, uint32_t len,
                                             const char* buf, NPBool file);
     virtual NPError postURLNotifyTargetLenBufFileNotifyData(const char* url, const char* target, uint32_t len,
                                                             const char* buf, NPBool file, void* notifyData);
+    // Scripting views override it to evaluate "javascript:" URLs themselves.
+    virtual NPError loadURLTargetNotifyDataSendNotificationIsPostLenBufFile(const char* url, const char* target,
+        void* notifyData, bool sendNotification, bool isPost, uint32_t len, const char* buf, NPBool file);
+    // The plug-in's URL string as a URL our loading serves, resolved against baseURL() when it is
+    // not one by itself; null when neither is.
+    std::shared_ptr<NSURL> normalizedURL(const char* url) const;
+    // -1 for no name, 0 to 5 for a target window name (case ignored), -2 for any other name.
+    static int targetFromString(std::optional<std::string_view> name);
+    // Hands the stream of a request the delegate answered with 2 to netscapeViewLoadStream; a
+    // delegate without that member cannot take it, and the stream ends as cancelled.
+    void _deliverStreamToDelegate(const std::shared_ptr<QZNetscapePluginStream>& stream);
 
     // Streams made by the plug-in are refused.
     virtual NPError newStreamTargetStream(NPMIMEType type, const char* target, NPStream** stream);
@@ -289,6 +306,9 @@ private:
     void computeWindowRecord();
     bool isNewWindowEqualToOldWindow() const;
     bool superviewsHaveSuperviews() const;
+    // Counts the instances made, so that a request knows whether its instance survived the
+    // delegate (a record's address can come back for the next one).
+    uint64_t instanceGeneration_ = 0;
     bool startInProgress_ = false;
     bool stopInProgress_ = false;
     bool finished_ = false;

@@ -8,11 +8,13 @@
 #include <Vantorel/System/Events.h>
 
 #include <algorithm>
-
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -158,6 +160,106 @@ const std::map<std::string, BrowserCall> browserCalls = {
     {"destroystream", callDestroyStream},
 };
 
+// Attribute text with escapes for the bytes an attribute cannot hold as they are: \r, \n, \t,
+// \\ and \xHH (any byte, NUL included). A broken escape stands for itself.
+std::string unescaped(const std::string& text)
+{
+    std::string bytes;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\\' || i + 1 == text.size()) {
+            bytes += c;
+            continue;
+        }
+        const char next = text[++i];
+        if (next == 'r')
+            bytes += '\r';
+        else if (next == 'n')
+            bytes += '\n';
+        else if (next == 't')
+            bytes += '\t';
+        else if (next == '\\')
+            bytes += '\\';
+        else if (next == 'x' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1]))
+                 && std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            bytes += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            bytes += '\\';
+            bytes += next;
+        }
+    }
+    return bytes;
+}
+
+// A URL request described by the attributes "<name>-form" (get, getnotify, post, postnotify),
+// "<name>-url" and "<name>-target" (absent: a null pointer), "<name>-buf" (the post buffer, its
+// length the unescaped length), "<name>-file" (1: the buffer is a file path) and
+// "<name>-notify" (notifyData as a hexadecimal number). "request:<name>" makes it and logs the
+// answer as "NPN_<form>(<name>) -> <error>".
+struct URLRequestCall {
+    std::string form;
+    std::optional<std::string> url;
+    std::optional<std::string> target;
+    std::string buffer;
+    NPBool file = false;
+    void* notifyData = nullptr;
+};
+
+std::optional<std::string> unescapedAttribute(const Instance& instance, const std::string& key)
+{
+    auto value = instance.attributes.find(key);
+    if (value == instance.attributes.end())
+        return std::nullopt;
+    return unescaped(value->second);
+}
+
+URLRequestCall urlRequestCall(const Instance& instance, const std::string& name)
+{
+    URLRequestCall call;
+    call.form = unescapedAttribute(instance, name + "-form").value_or("get");
+    call.url = unescapedAttribute(instance, name + "-url");
+    call.target = unescapedAttribute(instance, name + "-target");
+    call.buffer = unescapedAttribute(instance, name + "-buf").value_or("");
+    call.file = unescapedAttribute(instance, name + "-file").value_or("0") == "1";
+    const std::string notify = unescapedAttribute(instance, name + "-notify").value_or("0");
+    call.notifyData = reinterpret_cast<void*>(static_cast<uintptr_t>(std::strtoull(notify.c_str(), nullptr, 16)));
+    return call;
+}
+
+void callURLRequest(NPP npp, const std::string& name)
+{
+    Instance* instance = instanceOf(npp);
+    if (!instance) {
+        logLine("request " + name + " without an instance");
+        return;
+    }
+    const URLRequestCall call = urlRequestCall(*instance, name);
+    const char* url = call.url ? call.url->c_str() : nullptr;
+    const char* target = call.target ? call.target->c_str() : nullptr;
+    // The buffer is handed over in a block of exactly its length, so that a read past its end
+    // is the sanitizer's to see.
+    std::vector<char> buffer(call.buffer.begin(), call.buffer.end());
+    const char* buf = buffer.empty() ? nullptr : buffer.data();
+    const auto len = static_cast<uint32_t>(buffer.size());
+    NPError error;
+    std::string function;
+    if (call.form == "getnotify") {
+        function = "NPN_GetURLNotify";
+        error = browser.geturlnotify(npp, url, target, call.notifyData);
+    } else if (call.form == "post") {
+        function = "NPN_PostURL";
+        error = browser.posturl(npp, url, target, len, buf, call.file);
+    } else if (call.form == "postnotify") {
+        function = "NPN_PostURLNotify";
+        error = browser.posturlnotify(npp, url, target, len, buf, call.file, call.notifyData);
+    } else {
+        function = "NPN_GetURL";
+        error = browser.geturl(npp, url, target);
+    }
+    logLine(function + "(" + name + ") -> " + std::to_string(error));
+}
+
 // NPN_SetValue with a number: "setvalue:<variable>:<value>".
 void callSetValue(NPP npp, const std::string& arguments)
 {
@@ -175,6 +277,10 @@ void runBrowserCalls(NPP npp, const std::string& names)
     for (const std::string& name : words(names)) {
         if (name.rfind("setvalue:", 0) == 0) {
             callSetValue(npp, name.substr(9));
+            continue;
+        }
+        if (name.rfind("request:", 0) == 0) {
+            callURLRequest(npp, name.substr(8));
             continue;
         }
         auto call = browserCalls.find(name);
