@@ -439,6 +439,7 @@ TEST_F(ServedURLRequestTest, PostBuffersReachTheServerAsTheyAreSplit)
         {"no buffer", nullptr, "", {}, {}},
         {"a lone line feed", R"(\n)", "", {}, {}},
         {"line feed first", R"(\nabc)", "abc", {}, {}},
+        {"two bytes", R"(\r\n)", "\r\n", {}, {}},
         {"three bytes", "a=1", "a=1", {}, {}},
         {"four bytes that look like a blank line", R"(\r\n\r\n)", "\r\n\r\n", {}, {}},
         {"no blank line", R"(X-A: 1\r\nX-B: 2)", "X-A: 1\r\nX-B: 2", {}, {"X-A", "X-B"}},
