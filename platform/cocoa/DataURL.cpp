@@ -1,36 +1,12 @@
 #include "DataURL.h"
 
 #include "MIMETypeTable.h"
+#include "PercentEncoding.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace {
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
-
-std::optional<std::string> percentDecoded(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out.push_back(text[i]);
-            continue;
-        }
-        if (i + 2 >= text.size() || hexValue(text[i + 1]) < 0 || hexValue(text[i + 2]) < 0)
-            return std::nullopt;
-        out.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
-        i += 2;
-    }
-    return out;
-}
 
 int base64Value(unsigned char c)
 {
@@ -101,8 +77,8 @@ std::optional<DataURL> DataURL::decode(std::string_view resourceSpecifier)
     const size_t comma = resourceSpecifier.find(',');
     if (comma == std::string_view::npos)
         return std::nullopt;
-    const auto header = percentDecoded(resourceSpecifier.substr(0, comma));
-    const auto payload = percentDecoded(resourceSpecifier.substr(comma + 1));
+    const auto header = PercentEncoding::decodedStrictly(resourceSpecifier.substr(0, comma));
+    const auto payload = PercentEncoding::decodedStrictly(resourceSpecifier.substr(comma + 1));
     if (!header || !payload)
         return std::nullopt;
 

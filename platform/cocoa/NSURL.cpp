@@ -1,5 +1,7 @@
 #include <Vantorel/Cocoa/NSURL.h>
 
+#include "PercentEncoding.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 #include <uriparser/Uri.h>
@@ -19,32 +21,6 @@ std::string rangeText(const UriTextRangeA& range)
     if (!range.first || !range.afterLast)
         return {};
     return std::string(range.first, range.afterLast);
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::string percentDecoded(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-            out.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
-            i += 2;
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    return out;
 }
 
 // Path characters (RFC 3986 pchar and '/') pass; everything else is escaped.
@@ -192,7 +168,7 @@ std::string NSURL::path() const
         if (segment->next)
             raw.push_back('/');
     }
-    std::string decoded = percentDecoded(raw);
+    std::string decoded = PercentEncoding::decoded(raw);
     if (decoded.size() > 1 && decoded.back() == '/')
         decoded.pop_back();
     return decoded;
