@@ -43,8 +43,5 @@ std::shared_ptr<NSHTTPURLResponse> NSHTTPURLResponse::responseWithURLStatusCodeH
 
 std::optional<std::string> NSHTTPURLResponse::valueForHTTPHeaderField(std::string_view field) const
 {
-    const auto it = headerFields_.find(field);
-    if (it == headerFields_.end())
-        return std::nullopt;
-    return it->second;
+    return ::valueForHTTPHeaderField(headerFields_, field);
 }

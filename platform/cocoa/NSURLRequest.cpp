@@ -45,8 +45,5 @@ std::shared_ptr<NSMutableURLRequest> NSURLRequest::mutableCopy() const
 
 std::optional<std::string> NSURLRequest::valueForHTTPHeaderField(std::string_view field) const
 {
-    const auto it = headerFields_.find(field);
-    if (it == headerFields_.end())
-        return std::nullopt;
-    return it->second;
+    return ::valueForHTTPHeaderField(headerFields_, field);
 }

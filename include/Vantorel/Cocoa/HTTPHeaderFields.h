@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,3 +26,12 @@ private:
 };
 
 using HTTPHeaderFields = std::map<std::string, std::string, CaseInsensitiveLess>;
+
+// The value of a field, looked up without regard to case; nullopt when the field is absent.
+inline std::optional<std::string> valueForHTTPHeaderField(const HTTPHeaderFields& fields, std::string_view field)
+{
+    const auto it = fields.find(field);
+    if (it == fields.end())
+        return std::nullopt;
+    return it->second;
+}
