@@ -229,7 +229,7 @@ void QZNetscapePluginStream::startStreamResponseURLExpectedContentLengthLastModi
     const std::optional<std::string>& MIMEType, const std::shared_ptr<NSData>& headers)
 {
     // A started stream's record is the plug-in's until NPP_DestroyStream: it is not started twice.
-    if (isTerminated_ || !plugin_ || stream_.ndata)
+    if (isTerminated_ || destroying_ || !plugin_ || stream_.ndata)
         return;
     const auto self = retained<QZNetscapePluginStream>();
     setResponseURL(URL);
@@ -262,7 +262,7 @@ void QZNetscapePluginStream::startStreamResponseURLExpectedContentLengthLastModi
 
 void QZNetscapePluginStream::receivedData(const std::shared_ptr<NSData>& data)
 {
-    if (isTerminated_ || !data || transferMode_ == NP_ASFILEONLY)
+    if (isTerminated_ || destroying_ || !data || transferMode_ == NP_ASFILEONLY)
         return;
     if (delivering_) {
         // The pass under way holds the buffer the plug-in is reading; new bytes wait beside it.
@@ -287,7 +287,7 @@ void QZNetscapePluginStream::scheduleDelivery()
 
 void QZNetscapePluginStream::_deliverData()
 {
-    if (!stream_.ndata || isTerminated_ || delivering_ || !deliveryData_ || deliveryData_->length() == 0)
+    if (!stream_.ndata || isTerminated_ || destroying_ || delivering_ || !deliveryData_ || deliveryData_->length() == 0)
         return;
     const auto self = retained<QZNetscapePluginStream>();
     const auto buffer = deliveryData_;
@@ -374,7 +374,7 @@ void QZNetscapePluginStream::keepUndelivered(const NSMutableData& buffer, size_t
 
 void QZNetscapePluginStream::finishedLoadingWithData(const std::shared_ptr<NSData>& data)
 {
-    if (!stream_.ndata || isTerminated_)
+    if (!stream_.ndata || isTerminated_ || destroying_)
         return;
     const auto self = retained<QZNetscapePluginStream>();
     if (isFileMode(transferMode_) && !path_ && !writeTemporaryFile(data.get())) {
@@ -414,6 +414,9 @@ void QZNetscapePluginStream::removeTemporaryFile()
 
 void QZNetscapePluginStream::_destroyStreamWithReason(NPReason reason)
 {
+    // An end under way keeps the reason the plug-in is being told.
+    if (isTerminated_ || destroying_)
+        return;
     reason_ = reason;
     if (reason != NPRES_DONE) {
         deliveryData_.reset();
@@ -454,9 +457,12 @@ void QZNetscapePluginStream::sendStreamAsFile()
 
 void QZNetscapePluginStream::_destroyStream()
 {
-    if (isTerminated_)
+    if (isTerminated_ || destroying_)
         return;
     const auto self = retained<QZNetscapePluginStream>();
+    // The plug-in's end calls may lead the host to feed or end this stream again: the end is
+    // told once, and nothing else reaches the plug-in after it began.
+    destroying_ = true;
     NSRunLoop::currentRunLoop().cancelPreviousPerformRequestsWithTargetSelectorObject(this, deliverSelector, nullptr);
     if (stream_.ndata) {
         if (reason_ == NPRES_DONE && isFileMode(transferMode_)) {
@@ -528,7 +534,7 @@ NSURLConnectionDelegate QZNetscapePluginStream::connectionDelegate()
 
 void QZNetscapePluginStream::start()
 {
-    if (isTerminated_ || connection_)
+    if (isTerminated_ || destroying_ || connection_)
         return;
     const auto self = retained<QZNetscapePluginStream>();
     connection_ = NSURLConnection::connectionWithRequestDelegate(request_, connectionDelegate());

@@ -217,6 +217,10 @@ bool QZNetscapePluginView::start()
         restartNullEvents();
     }
     resetTrackingRect();
+    // The first window and the activate event are plug-in calls: a stop asked for during them
+    // has already ended the instance (and sent willStop).
+    if (!isStarted_)
+        return false;
     didStart();
     return true;
 }

@@ -141,6 +141,8 @@ private:
     std::weak_ptr<QZNetscapePluginView> pluginView_;
     NPReason reason_ = -1;
     bool isTerminated_ = true;
+    // _destroyStream is telling the plug-in of the end.
+    bool destroying_ = false;
     NPP_NewStreamProcPtr NPP_NewStream_ = nullptr;
     NPP_DestroyStreamProcPtr NPP_DestroyStream_ = nullptr;
     NPP_StreamAsFileProcPtr NPP_StreamAsFile_ = nullptr;

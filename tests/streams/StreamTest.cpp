@@ -23,6 +23,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::AllOf;
 using testing::IsEmpty;
 
 void* const notifyToken = reinterpret_cast<void*>(0x5eed);
@@ -339,6 +340,40 @@ TEST_F(StreamTest, DestroyingItsOwnStreamFromInsideAStreamCallIsRefused)
     EXPECT_THAT(streamCalls(), ElementsAre("NPP_NewStream", "NPP_WriteReady", "NPP_Write offset=0 len=3 -> 3",
                                    HasSubstr("reason=0"), HasSubstr("reason=0")));
     EXPECT_EQ(host.count("NPN_DestroyStream -> 1"), 1u);
+}
+
+TEST_F(StreamTest, EndingAgainFromInsideItsEndReachesThePluginOnce)
+{
+    // The host feeds or ends the stream from inside the plug-in's own end calls.
+    struct Case {
+        const char* hook;
+        std::function<void(QZNetscapePluginStream&)> action;
+    };
+    const Case cases[] = {
+        {"destroystream-calls",
+            [](QZNetscapePluginStream& s) {
+                s.receivedData(NSData::dataWithString("late"));
+                s.finishedLoadingWithData(nullptr);
+            }},
+        {"destroystream-calls",
+            [](QZNetscapePluginStream& s) { s.destroyStreamWithError(QZNetscapePluginStream::errorForReason(NPRES_NETWORK_ERR)); }},
+        {"urlnotify-calls",
+            [](QZNetscapePluginStream& s) {
+                s.cancelLoadAndDestroyStreamWithError(QZNetscapePluginStream::errorForReason(NPRES_NETWORK_ERR));
+            }},
+    };
+    for (const Case& c : cases) {
+        startView({{c.hook, "useragent"}});
+        auto stream = fedStream();
+        host.onUserAgent = [&](QZNetscapePluginView&) { c.action(*stream); };
+        stream->finishedLoadingWithData(nullptr);
+        EXPECT_THAT(streamCalls(), ElementsAre("NPP_NewStream", AllOf(HasSubstr("NPP_DestroyStream"), HasSubstr("reason=0")),
+                                       HasSubstr("NPP_URLNotify url=\"http://example.com/movie.swf\" reason=0")))
+            << c.hook;
+        EXPECT_TRUE(stream->isTerminated());
+        EXPECT_THAT(view->streams(), IsEmpty());
+        view->stop();
+    }
 }
 
 TEST_F(StreamTest, FeedingFromInsideWriteKeepsTheOrder)

@@ -217,6 +217,19 @@ TEST(ViewLifecycle, StopFromInsideAnEventWaitsForTheCallToReturn)
                                   "NPN_Status", "NPP_Destroy save=null"));
 }
 
+TEST(ViewLifecycle, AStopAskedForWhileTheStartSendsTheFirstWindowEndsTheStart)
+{
+    ProbeHost host;
+    auto view = HookView::make(host, {"setwindow-calls"}, {"useragent"});
+    host.onUserAgent = [](QZNetscapePluginView& v) { v.stop(); };
+    EXPECT_FALSE(view->start());
+    EXPECT_FALSE(view->isStarted());
+    EXPECT_EQ(view->plugin(), nullptr);
+    EXPECT_EQ(host.count("NPP_Destroy"), 1u);
+    // The instance ended inside the start: didStart must not follow its willStop.
+    EXPECT_THAT(view->hooks, ElementsAre("canStart after 0 new, 0 destroy", "willStop after 1 new, 0 destroy"));
+}
+
 TEST(ViewLifecycle, StopDuringNewIsLost)
 {
     ProbeHost host;
