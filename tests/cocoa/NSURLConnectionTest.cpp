@@ -10,8 +10,12 @@
 
 #include <condition_variable>
 #include <fstream>
+#include <limits>
+#include <thread>
 #include <mutex>
 #include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -244,6 +248,24 @@ TEST_F(URLConnectionTest, IdleLoadTimesOut)
     gate->opened.notify_all();
     EXPECT_EQ(recorder.events, (Events{"fail"}));
     EXPECT_EQ(recorder.errorCode(), NSURLErrorTimedOut);
+}
+
+TEST_F(URLConnectionTest, UnboundedTimeOutsNeverCutASlowServerShort)
+{
+    // The server thinks longer than a second before it answers; none of these time-outs may turn
+    // into a shorter one on the way to curl.
+    server.on("GET", "/slow", [](const httplib::Request&, httplib::Response& response) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        response.set_content("late", "application/octet-stream");
+    });
+    for (double timeout : {std::numeric_limits<double>::infinity(), 1e300}) {
+        SCOPED_TRACE(timeout);
+        recorder = Recorder();
+        load(NSURLRequest::requestWithURLCachePolicyTimeoutInterval(NSURL::URLWithString(server.url("/slow")),
+            NSURLRequestUseProtocolCachePolicy, timeout));
+        EXPECT_EQ(recorder.events, (Events{"response", "data", "finish"}));
+        EXPECT_EQ(recorder.body, "late");
+    }
 }
 
 // A body that keeps coming until the client goes away.
