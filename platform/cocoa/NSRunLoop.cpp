@@ -139,7 +139,9 @@ void NSRunLoop::State::pollDescriptors(const std::string& mode, NSTimeInterval d
         }
     }
     const double waitMs = std::ceil((deadline - NSDate::now()) * 1000.0);
-    const int timeout = waitMs <= 0 ? 0 : waitMs >= INT_MAX ? INT_MAX : static_cast<int>(waitMs);
+    // Written so that a deadline that is not a number waits not at all (it would otherwise
+    // convert to a negative time-out, which poll takes as "for ever").
+    const int timeout = !(waitMs > 0) ? 0 : waitMs >= INT_MAX ? INT_MAX : static_cast<int>(waitMs);
     if (poll(fds.data(), fds.size(), timeout) <= 0)
         return;
     for (size_t i = 0; i < fds.size(); ++i) {

@@ -31,6 +31,14 @@ bool isFolder(const std::string& path)
     return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// libcurl reads a file in one go inside the run loop's pass: a FIFO would block that pass in
+// open() and a device such as /dev/zero would never end it.
+bool isSpecialFile(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode);
+}
+
 std::shared_ptr<NSError> urlError(long code)
 {
     return NSError::errorWithDomainCode(NSURLErrorDomain, code);
@@ -70,6 +78,8 @@ void NSURLConnection::start()
         failSoon(NSURLErrorUnsupportedURL);
     else if (url.isFileURL() && isFolder(url.fileSystemPath()))
         failSoon(NSURLErrorFileIsDirectory);
+    else if (url.isFileURL() && isSpecialFile(url.fileSystemPath()))
+        failSoon(NSURLErrorNoPermissionsToReadFile);
     else if (!URLLoader::forCurrentThread().start(retained<NSURLConnection>()))
         failSoon(NSURLErrorBadURL);
 }

@@ -189,14 +189,17 @@ bool URLLoader::Transfer::configure(const NSURLRequest& request)
 {
     const std::string& text = request.URL()->absoluteString();
     isFile = request.URL()->isFileURL();
-    const NSTimeInterval timeout = request.timeoutInterval() > 0 ? request.timeoutInterval() : 60.0;
+    // Beyond a year a time-out means "never"; the bound keeps the conversions to whole
+    // milliseconds and seconds below from overflowing (an infinite one became one second).
+    constexpr NSTimeInterval longestTimeout = 365.0 * 24 * 3600;
+    const NSTimeInterval timeout = request.timeoutInterval() > 0 ? std::min(request.timeoutInterval(), longestTimeout) : 60.0;
     curl_easy_setopt(easy, CURLOPT_URL, text.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, isFile ? "file" : webProtocols);
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, webProtocols);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     // An idle time-out: the connection must be made in time, and then data must keep coming.
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout * 1000));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, static_cast<long>(timeout * 1000)));
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(std::ceil(timeout))));
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &URLLoader::headerCallback);

@@ -8,7 +8,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -301,6 +304,25 @@ TEST_F(FileDescriptorTest, SourceRemovedByAnEarlierHandlerOfThePassIsNotDispatch
     second = loop.addFileDescriptor(fds[1], NSFileDescriptorWritable, handler);
     runOnePass();
     EXPECT_EQ(calls, 1);
+}
+
+TEST_F(FileDescriptorTest, LimitDateThatIsNotANumberDoesNotWait)
+{
+    int reads = 0;
+    const auto source = loop.addFileDescriptor(fds[0], NSFileDescriptorReadable, [&](int, unsigned) { ++reads; });
+    post("due now");
+    // Only a safety net for the failing case, so that it ends instead of hanging.
+    std::promise<void> passed;
+    std::thread wake([this, ended = passed.get_future()] {
+        if (ended.wait_for(std::chrono::seconds(3)) != std::future_status::ready)
+            (void)!write(fds[1], "x", 1);
+    });
+    loop.runModeBeforeDate(NSDefaultRunLoopMode, NSDate::dateWithTimeIntervalSince1970(std::nan("")));
+    passed.set_value();
+    wake.join();
+    EXPECT_EQ(calls, std::vector<std::string>{"due now"});
+    EXPECT_EQ(reads, 0);
+    loop.removeFileDescriptor(source);
 }
 
 } // namespace

@@ -10,8 +10,13 @@
 
 #include <condition_variable>
 #include <fstream>
+#include <future>
+#include <limits>
+#include <thread>
 #include <mutex>
 #include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -246,6 +251,24 @@ TEST_F(URLConnectionTest, IdleLoadTimesOut)
     EXPECT_EQ(recorder.errorCode(), NSURLErrorTimedOut);
 }
 
+TEST_F(URLConnectionTest, UnboundedTimeOutsNeverCutASlowServerShort)
+{
+    // The server thinks longer than a second before it answers; none of these time-outs may turn
+    // into a shorter one on the way to curl.
+    server.on("GET", "/slow", [](const httplib::Request&, httplib::Response& response) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        response.set_content("late", "application/octet-stream");
+    });
+    for (double timeout : {std::numeric_limits<double>::infinity(), 1e300}) {
+        SCOPED_TRACE(timeout);
+        recorder = Recorder();
+        load(NSURLRequest::requestWithURLCachePolicyTimeoutInterval(NSURL::URLWithString(server.url("/slow")),
+            NSURLRequestUseProtocolCachePolicy, timeout));
+        EXPECT_EQ(recorder.events, (Events{"response", "data", "finish"}));
+        EXPECT_EQ(recorder.body, "late");
+    }
+}
+
 // A body that keeps coming until the client goes away.
 void serveEndlessly(TestHttpServer& server, const std::string& path)
 {
@@ -428,6 +451,34 @@ TEST_F(FileURLTest, MissingFileAndFolder)
     load(NSURLRequest::requestWithURL(NSURL::fileURLWithPath(folder)));
     EXPECT_EQ(recorder.events, (Events{"fail"}));
     EXPECT_EQ(recorder.errorCode(), NSURLErrorFileIsDirectory);
+}
+
+TEST_F(FileURLTest, OnlyRegularFilesAreRead)
+{
+    // A FIFO would block the thread in open() until a writer came; a device such as /dev/zero
+    // never ends. Neither may be read through a file: URL.
+    const std::string fifo = folder + "/pipe.swf";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Only a safety net for the failing case, so that it ends instead of hanging: a writer that
+    // comes and goes lets a blocked open() return.
+    std::promise<void> loaded;
+    std::thread unblock([fifo, ended = loaded.get_future()] {
+        if (ended.wait_for(std::chrono::seconds(3)) == std::future_status::ready)
+            return;
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    load(NSURLRequest::requestWithURL(NSURL::fileURLWithPath(fifo)));
+    loaded.set_value();
+    EXPECT_EQ(recorder.events, (Events{"fail"}));
+    EXPECT_EQ(recorder.errorCode(), NSURLErrorNoPermissionsToReadFile);
+    unblock.join();
+
+    recorder = Recorder();
+    load(NSURLRequest::requestWithURL(NSURL::fileURLWithPath("/dev/null")));
+    EXPECT_EQ(recorder.events, (Events{"fail"}));
+    EXPECT_EQ(recorder.errorCode(), NSURLErrorNoPermissionsToReadFile);
 }
 
 TEST(NSURLConnection, CanHandleRequest)
