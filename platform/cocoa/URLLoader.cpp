@@ -254,6 +254,12 @@ std::shared_ptr<NSURLRequest> URLLoader::Transfer::redirectRequest(const std::st
     if (!url)
         return nullptr;
     auto request = connection->currentRequest()->mutableCopy();
+    const auto& from = connection->currentRequest()->URL();
+    // Credentials are for the origin they were given to: a redirect elsewhere does not carry them.
+    if (!from || from->scheme() != url->scheme() || from->host() != url->host() || from->port() != url->port()) {
+        for (const char* field : {"Authorization", "Proxy-Authorization", "Cookie"})
+            request->setValueForHTTPHeaderField(std::nullopt, field);
+    }
     request->setURL(url);
     const long status = redirectResponse->statusCode();
     const std::string& method = request->HTTPMethod();

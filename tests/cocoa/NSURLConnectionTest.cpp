@@ -196,6 +196,30 @@ TEST_F(URLConnectionTest, PostRedirectedWith303BecomesGet)
     EXPECT_EQ(received[1].body, "");
 }
 
+TEST_F(URLConnectionTest, CredentialsFollowARedirectOnlyWithinTheirOrigin)
+{
+    TestHttpServer elsewhere;
+    server.respond("GET", "/here", 302, "", {{"Location", "/same"}});
+    server.respond("GET", "/same", 302, "", {{"Location", elsewhere.url("/other")}});
+    elsewhere.respond("GET", "/other", 200, "arrived");
+    auto request = NSMutableURLRequest::requestWithURL(NSURL::URLWithString(server.url("/here")));
+    request->setValueForHTTPHeaderField("Basic c2VjcmV0", "Authorization");
+    request->setValueForHTTPHeaderField("session=1", "Cookie");
+    request->setValueForHTTPHeaderField("kept", "X-Probe");
+    load(request);
+    EXPECT_EQ(recorder.body, "arrived");
+
+    const auto sameOrigin = server.received();
+    ASSERT_EQ(sameOrigin.size(), 2u);
+    EXPECT_EQ(sameOrigin[1].headerFields.count("Authorization"), 1u);
+    EXPECT_EQ(sameOrigin[1].headerFields.count("Cookie"), 1u);
+    const auto otherOrigin = elsewhere.received();
+    ASSERT_EQ(otherOrigin.size(), 1u);
+    EXPECT_EQ(otherOrigin[0].headerFields.count("Authorization"), 0u);
+    EXPECT_EQ(otherOrigin[0].headerFields.count("Cookie"), 0u);
+    EXPECT_EQ(otherOrigin[0].headerFields.count("X-Probe"), 1u);
+}
+
 TEST_F(URLConnectionTest, RedirectToAFileIsRefused)
 {
     server.respond("GET", "/sneaky", 302, "", {{"Location", "file:///etc/passwd"}});
