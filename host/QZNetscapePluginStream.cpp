@@ -124,9 +124,9 @@ void QZNetscapePluginStream::setPlugin(NPP plugin)
     if (plugin) {
         auto* view = static_cast<QZNetscapePluginView*>(plugin->ndata);
         auto strongView = view ? view->retained<QZNetscapePluginView>() : nullptr;
-        if (!strongView || !strongView->pluginPackage())
+        if (!strongView || !strongView->instancePackage())
             return;
-        const auto& package = *strongView->pluginPackage();
+        const auto& package = *strongView->instancePackage();
         plugin_ = plugin;
         pluginView_ = strongView;
         NPP_NewStream_ = package.NPP_NewStream();

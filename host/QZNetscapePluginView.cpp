@@ -146,8 +146,10 @@ bool QZNetscapePluginView::initWithFramePluginPackageMIMETypeAttributeKeysAttrib
 
 void QZNetscapePluginView::freeAttributes()
 {
-    freeStringArray(cAttributes_, argsCount_);
-    freeStringArray(cValues_, argsCount_);
+    if (cAttributes_ != lentAttributes_) {
+        freeStringArray(cAttributes_, argsCount_);
+        freeStringArray(cValues_, argsCount_);
+    }
     cAttributes_ = nullptr;
     cValues_ = nullptr;
     argsCount_ = 0;
@@ -195,7 +197,9 @@ bool QZNetscapePluginView::start()
     if (!canStart())
         return false;
     isTransparent_ = false;
-    pluginPackage_->open();
+    // The instance lives on the package that made it, whatever package the view is given later.
+    instancePackage_ = pluginPackage_;
+    instancePackage_->open();
     drawingModel_ = -1;
     window_.type = NPWindowTypeWindow;
     startInProgress_ = true;
@@ -203,7 +207,7 @@ bool QZNetscapePluginView::start()
     startInProgress_ = false;
     if (error != NPERR_NO_ERROR) {
         _destroyPlugin();
-        pluginPackage_->close();
+        std::exchange(instancePackage_, nullptr)->close();
         return false;
     }
     if (drawingModel_ == -1)
@@ -245,7 +249,7 @@ NPError QZNetscapePluginView::_createPlugin()
         return NPERR_OUT_OF_MEMORY_ERROR;
     plugin_->ndata = this;
     ++instanceGeneration_;
-    NPP_NewProcPtr newInstance = pluginPackage_->NPP_New();
+    NPP_NewProcPtr newInstance = instancePackage_->NPP_New();
     if (!newInstance)
         return NPERR_INVALID_FUNCTABLE_ERROR;
     std::string type = MIMEType_;
@@ -253,10 +257,27 @@ NPError QZNetscapePluginView::_createPlugin()
     const auto argc = static_cast<int16_t>(std::min<uint32_t>(argsCount_, std::numeric_limits<int16_t>::max()));
     QZNetscapePluginView* previous = currentPluginView();
     setCurrentPluginView(this);
-    const NPError error = newInstance(type.data(), plugin_, static_cast<uint16_t>(mode_), argc, cAttributes_,
-        cValues_, nullptr);
+    // The arrays are lent to the plug-in for the call: attributes set meanwhile (from a delegate
+    // method the plug-in's browser calls reach) replace them only once NPP_New has returned.
+    lentAttributes_ = cAttributes_;
+    lentValues_ = cValues_;
+    lentCount_ = argsCount_;
+    const NPError error = newInstance(type.data(), plugin_, static_cast<uint16_t>(mode_), argc, lentAttributes_,
+        lentValues_, nullptr);
     setCurrentPluginView(previous);
+    returnLentAttributes();
     return error;
+}
+
+void QZNetscapePluginView::returnLentAttributes()
+{
+    if (lentAttributes_ != cAttributes_) {
+        freeStringArray(lentAttributes_, lentCount_);
+        freeStringArray(lentValues_, lentCount_);
+    }
+    lentAttributes_ = nullptr;
+    lentValues_ = nullptr;
+    lentCount_ = 0;
 }
 
 void QZNetscapePluginView::_destroyPlugin()
@@ -266,7 +287,7 @@ void QZNetscapePluginView::_destroyPlugin()
     NPP doomed = std::exchange(plugin_, nullptr);
     if (!doomed)
         return;
-    if (NPP_DestroyProcPtr destroy = pluginPackage_ ? pluginPackage_->NPP_Destroy() : nullptr)
+    if (NPP_DestroyProcPtr destroy = instancePackage_ ? instancePackage_->NPP_Destroy() : nullptr)
         destroy(doomed, nullptr);
     std::free(doomed);
 }
@@ -294,7 +315,7 @@ void QZNetscapePluginView::stop()
     NSRunLoop::currentRunLoop().cancelPreviousPerformRequestsWithTarget(this);
     lastSetWindow_.type = 0;
     _destroyPlugin();
-    pluginPackage_->close();
+    std::exchange(instancePackage_, nullptr)->close();
     isTransparent_ = false;
     setNeedsDisplay(true);
     stopInProgress_ = false;
@@ -450,9 +471,9 @@ bool QZNetscapePluginView::sendEvent(EventRecord* event)
     if (!window() || !event)
         return false;
     suspendKeyUpEvents_ = false;
-    if (!isStarted_ || !pluginPackage_)
+    if (!isStarted_ || !instancePackage_)
         return false;
-    NPP_HandleEventProcPtr handleEvent = pluginPackage_->NPP_HandleEvent();
+    NPP_HandleEventProcPtr handleEvent = instancePackage_->NPP_HandleEvent();
     if (!handleEvent || inSetWindow_)
         return false;
     const auto self = retained<QZNetscapePluginView>();
@@ -628,7 +649,7 @@ void QZNetscapePluginView::setWindowIfNecessary()
     if (!isStarted_ || isNewWindowEqualToOldWindow())
         return;
     const auto self = retained<QZNetscapePluginView>();
-    NPP_SetWindowProcPtr setWindow = pluginPackage_->NPP_SetWindow();
+    NPP_SetWindowProcPtr setWindow = instancePackage_->NPP_SetWindow();
     // The record counts as given before the call, so a plug-in that re-enters with an event
     // during NPP_SetWindow is refused rather than given the same window twice.
     lastSetWindow_ = window_;

@@ -226,6 +226,8 @@ public:
     // Not retained: the host keeps the delegate alive while it is set.
     void setDelegate(QZNetscapePluginViewDelegate* delegate) { delegate_ = delegate; }
     const std::shared_ptr<QZNetscapePlugin>& pluginPackage() const { return pluginPackage_; }
+    // The package the running instance was made on; null while no instance runs.
+    const std::shared_ptr<QZNetscapePlugin>& instancePackage() const { return instancePackage_; }
     void setPluginPackage(const std::shared_ptr<QZNetscapePlugin>& package) { pluginPackage_ = package; }
     const std::string& MIMEType() const { return MIMEType_; }
     void setMIMEType(const std::string& type) { MIMEType_ = type; }
@@ -273,11 +275,16 @@ protected:
 
     QZNetscapePluginViewDelegate* delegate_ = nullptr;
     std::shared_ptr<QZNetscapePlugin> pluginPackage_;
+    std::shared_ptr<QZNetscapePlugin> instancePackage_;
     std::shared_ptr<NSURL> sourceURL_;
     int32_t mode_ = NP_EMBED;
     uint32_t argsCount_ = 0;
     char** cAttributes_ = nullptr;
     char** cValues_ = nullptr;
+    // The arrays NPP_New is reading while it runs.
+    char** lentAttributes_ = nullptr;
+    char** lentValues_ = nullptr;
+    uint32_t lentCount_ = 0;
     NPP plugin_ = nullptr;
     NPWindow window_{};
     NPWindow lastSetWindow_{};
@@ -302,6 +309,7 @@ protected:
 
 private:
     void freeAttributes();
+    void returnLentAttributes();
     // Fills x, y, width, height and clipRect of the window record from the view's geometry.
     void computeWindowRecord();
     bool isNewWindowEqualToOldWindow() const;

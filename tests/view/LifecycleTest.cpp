@@ -252,6 +252,39 @@ TEST(ViewLifecycle, StartFromInsideNewDoesNotMakeASecondInstance)
     EXPECT_EQ(host.package->instanceCount(), 1u);
 }
 
+TEST(ViewLifecycle, AttributesSetDuringNewReachTheNextInstanceOnly)
+{
+    ProbeHost host;
+    auto view = host.makeView({{"new-calls", "useragent"}, {"reread-attributes", "1"}});
+    host.onUserAgent = [](QZNetscapePluginView& v) { v.setAttributeKeysAndValues({"width"}, {"5"}); };
+    ASSERT_TRUE(view->start());
+    // The instance being made still reads the arrays it was given.
+    const auto reread = host.lines({"NPP_New reread"});
+    ASSERT_EQ(reread.size(), 1u);
+    EXPECT_EQ(reread[0], R"(NPP_New reread new-calls="useragent" reread-attributes="1")");
+    view->stop();
+    host.log.clear();
+    ASSERT_TRUE(view->start());
+    EXPECT_THAT(host.lines({"NPP_New type"}), ElementsAre(testing::HasSubstr(R"(argc=1 saved=null width="5")")));
+}
+
+TEST(ViewLifecycle, TheInstanceKeepsThePackageItWasMadeOn)
+{
+    ProbeHost host;
+    auto view = host.makeView();
+    ASSERT_TRUE(view->start());
+    view->setPluginPackage(nullptr);
+    EventRecord event;
+    QZNetscapePluginView::getCarbonEvent(&event);
+    view->sendEvent(&event);
+    EXPECT_EQ(host.count("NPP_HandleEvent"), 1u);
+    view->stop();
+    EXPECT_EQ(host.count("NPP_Destroy"), 1u);
+    EXPECT_EQ(host.package->instanceCount(), 0u);
+    EXPECT_EQ(view->instancePackage(), nullptr);
+    EXPECT_FALSE(view->start()); // no package to make the next instance on
+}
+
 // ---- Events need a started view in a window
 
 TEST(ViewEvents, RefusedBeforeStartAndWithoutAWindow)

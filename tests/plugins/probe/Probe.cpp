@@ -376,7 +376,16 @@ NPError probeNew(NPMIMEType type, NPP npp, uint16_t mode, int16_t argc, char* ar
     instance->quietStreams = instance->attributes.count("quiet-streams") > 0;
     chooseBehaviours(*instance);
     npp->pdata = instance;
-    return runBehaviours(Hook::New, npp);
+    const NPError error = runBehaviours(Hook::New, npp);
+    // The arrays belong to the browser until NPP_New returns; a plug-in may read them after its
+    // browser calls, when the host may have set new attributes.
+    if (instance->attributes.count("reread-attributes")) {
+        std::string reread = "NPP_New reread";
+        for (int16_t i = 0; argn && argv && i < argc; ++i)
+            reread += std::string(" ") + (argn[i] ? argn[i] : "null") + "=" + quoted(argv[i]);
+        logLine(reread);
+    }
+    return error;
 }
 
 NPError probeDestroy(NPP npp, NPSavedData** save)
