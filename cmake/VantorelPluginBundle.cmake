@@ -7,7 +7,6 @@ set(VANTOREL_PLUGIN_DIR ${CMAKE_BINARY_DIR}/plugins CACHE INTERNAL "where test p
 function(vantorel_write_info_plist path package_type executable)
   file(WRITE ${path}
 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>
-<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">
 <plist version=\"1.0\">
 <dict>
   <key>CFBundleExecutable</key><string>${executable}</string>
