@@ -858,8 +858,9 @@ void QZNetscapePluginView::status(const char*)
 
 std::optional<std::string> QZNetscapePluginView::userAgent()
 {
-    if (delegate_ && delegate_->userAgentStringForNetscapeView)
-        return delegate_->userAgentStringForNetscapeView(*this);
+    // A copy, as for every delegate message: the host may change its delegate from inside it.
+    if (auto message = delegate_ ? delegate_->userAgentStringForNetscapeView : nullptr)
+        return message(*this);
     return std::string(builtInUserAgent);
 }
 

@@ -56,6 +56,21 @@ TEST(ViewAnswers, UserAgentComesFromTheDelegateWhenItAnswers)
     EXPECT_EQ(view->userAgent(), std::optional<std::string>(QZNetscapePluginView::builtInUserAgent));
 }
 
+TEST(ViewAnswers, ADelegateMayDropItsUserAgentAnswerFromInsideIt)
+{
+    ProbeHost host;
+    auto view = host.makeView();
+    QZNetscapePluginViewDelegate once;
+    once.userAgentStringForNetscapeView = [&once, text = std::string("Once/1.0 with a long enough name")](
+                                              QZNetscapePluginView&) -> std::optional<std::string> {
+        once.userAgentStringForNetscapeView = nullptr; // destroys this very function object
+        return text;
+    };
+    view->setDelegate(&once);
+    EXPECT_EQ(view->userAgent(), std::optional<std::string>("Once/1.0 with a long enough name"));
+    EXPECT_EQ(view->userAgent(), std::optional<std::string>(QZNetscapePluginView::builtInUserAgent));
+}
+
 TEST(ViewAnswers, RectanglesAreMarkedInTheFlippedViewWithoutClamping)
 {
     ProbeHost host;
