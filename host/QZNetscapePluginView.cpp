@@ -11,6 +11,7 @@
 #include <Vantorel/System/Timer.h>
 
 #include "host/BrowserFunctions.h"
+#include "host/LiveInstances.h"
 #include "host/PluginTargetNames.h"
 #include "host/PluginURLRequest.h"
 
@@ -248,6 +249,7 @@ NPError QZNetscapePluginView::_createPlugin()
     if (!plugin_)
         return NPERR_OUT_OF_MEMORY_ERROR;
     plugin_->ndata = this;
+    LiveInstances::add(plugin_);
     ++instanceGeneration_;
     NPP_NewProcPtr newInstance = instancePackage_->NPP_New();
     if (!newInstance)
@@ -289,6 +291,7 @@ void QZNetscapePluginView::_destroyPlugin()
         return;
     if (NPP_DestroyProcPtr destroy = instancePackage_ ? instancePackage_->NPP_Destroy() : nullptr)
         destroy(doomed, nullptr);
+    LiveInstances::remove(doomed);
     std::free(doomed);
 }
 
