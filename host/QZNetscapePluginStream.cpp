@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -237,7 +238,10 @@ void QZNetscapePluginStream::startStreamResponseURLExpectedContentLengthLastModi
     stream_.ndata = this;
     std::free(const_cast<char*>(stream_.url));
     stream_.url = strdup(requestURL_->absoluteString().c_str());
-    stream_.end = expectedContentLength > 0 ? static_cast<uint32_t>(expectedContentLength & 0xFFFFFFFF) : 0;
+    // A length that does not fit the 32-bit field is unknown (0): its low bits would name a
+    // shorter stream than the one that comes.
+    const bool lengthFits = expectedContentLength > 0 && expectedContentLength <= int64_t(UINT32_MAX);
+    stream_.end = lengthFits ? static_cast<uint32_t>(expectedContentLength) : 0;
     stream_.lastmodified = lastModifiedSeconds(lastModifiedDate);
     stream_.notifyData = notifyData_;
     if (headers) {
