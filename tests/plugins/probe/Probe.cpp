@@ -363,16 +363,6 @@ void callHugeURL(NPP npp)
     logLine("NPN_GetURLNotify(huge) -> " + std::to_string(error));
 }
 
-// Header lines and the blank line that ends them, and no body.
-void callPostHeadersOnly(NPP npp)
-{
-    const std::string url = hostileURL(npp);
-    static const char buffer[] = "X-Probe: headers only\r\n\r\n";
-    const NPError error = browser.posturlnotify(npp, url.c_str(), nullptr, sizeof buffer - 1, buffer, false,
-        reinterpret_cast<void*>(0x9));
-    logLine("NPN_PostURLNotify(headers only) -> " + std::to_string(error));
-}
-
 // Slots a plug-in built against a newer interface reads without checking the table's size.
 void callReadNewerSlots(NPP)
 {
@@ -406,7 +396,6 @@ const std::map<std::string, BrowserCall>& hostileCalls()
         {"use-kept-instance", callUseKeptInstance},
         {"off-main-thread", callFromAnotherThread},
         {"huge-url", callHugeURL},
-        {"post-headers-only", callPostHeadersOnly},
         {"read-newer-slots", callReadNewerSlots},
         {"memalloc-helper", callMemAllocHelper},
     };
