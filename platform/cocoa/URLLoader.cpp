@@ -146,6 +146,7 @@ struct URLLoader::Transfer {
     curl_slist* headers = nullptr;
     bool isFile = false;
     bool responseQueued = false;
+    bool answered = false;
     bool redirecting = false;
     std::shared_ptr<NSHTTPURLResponse> redirectResponse;
 
@@ -211,6 +212,10 @@ bool URLLoader::Transfer::configure(const NSURLRequest& request)
         return true;
     if (!isToken(request.HTTPMethod()))
         return false;
+    // Until the server answers, a failure must not leave the connection in curl's cache: a
+    // request curl refuses to send (a URL of a mebibyte, say) fails after connecting, and the
+    // open connection would otherwise stay behind, in whatever state the refusal left it.
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxyList().c_str());
@@ -429,6 +434,8 @@ size_t URLLoader::headerCallback(char* bytes, size_t size, size_t count, void* d
 {
     auto& transfer = *static_cast<Transfer*>(data);
     const size_t length = size * count;
+    if (!std::exchange(transfer.answered, true))
+        curl_easy_setopt(transfer.easy, CURLOPT_FORBID_REUSE, 0L);
     const std::string_view line(bytes, length);
     if (transfer.isFile || (line != "\r\n" && line != "\n"))
         return length;

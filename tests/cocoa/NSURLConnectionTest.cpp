@@ -250,6 +250,21 @@ TEST_F(URLConnectionTest, ConnectionRefused)
     EXPECT_EQ(recorder.errorCode(), NSURLErrorCannotConnectToHost);
 }
 
+// libcurl connects, then refuses to send a request of more than a mebibyte; the connection it
+// made must not stay open in its cache.
+TEST_F(URLConnectionTest, ARequestTooLargeToSendFailsAndLeavesNoConnectionOpen)
+{
+    server.respond("GET", "/small", 200, "ok");
+    load(server.url("/small"));
+    EXPECT_EQ(recorder.events, (Events{"response", "data", "finish"}));
+    ASSERT_TRUE(runLoopUntil([&] { return server.openConnectionCount() == 0; }, "the first load's connection closed", 5));
+
+    recorder = Recorder{};
+    load(server.url("/" + std::string(1 << 20, 'a')));
+    EXPECT_EQ(recorder.events, (Events{"fail"}));
+    EXPECT_TRUE(runLoopUntil([&] { return server.openConnectionCount() == 0; }, "the refused request's connection closed", 5));
+}
+
 TEST_F(URLConnectionTest, IdleLoadTimesOut)
 {
     // Shared with the server's thread, which may wake only after the test body has ended.
