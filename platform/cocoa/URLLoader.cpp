@@ -148,6 +148,7 @@ struct URLLoader::Transfer {
     bool responseQueued = false;
     bool answered = false;
     bool redirecting = false;
+    bool paused = false;
     std::shared_ptr<NSHTTPURLResponse> redirectResponse;
 
     ~Transfer()
@@ -332,6 +333,25 @@ void URLLoader::stop(const NSURLConnection* connection)
     }
 }
 
+URLLoader::Transfer* URLLoader::transferOf(const NSURLConnection* connection)
+{
+    for (const auto& [easy, transfer] : transfers_) {
+        if (transfer->connection.get() == connection)
+            return transfer.get();
+    }
+    return nullptr;
+}
+
+void URLLoader::resume(const NSURLConnection* connection)
+{
+    Transfer* transfer = transferOf(connection);
+    if (!transfer || !std::exchange(transfer->paused, false))
+        return;
+    // curl may hand what it kept to the write callback right here (which only queues it, and
+    // may pause again); the rest goes on from the next socket or timer event it asks for.
+    curl_easy_pause(transfer->easy, CURLPAUSE_CONT);
+}
+
 void URLLoader::remove(std::map<CURL*, std::unique_ptr<Transfer>>::iterator it)
 {
     // The transfer may hold the last reference to its connection; let it go after the map is
@@ -464,6 +484,11 @@ size_t URLLoader::writeCallback(char* bytes, size_t size, size_t count, void* da
     if (transfer.redirecting)
         return length;
     transfer.queueResponse();
+    // Back-pressure: curl keeps these bytes and offers them again once resumed.
+    if (!transfer.isFile && transfer.connection->shouldPauseData()) {
+        transfer.paused = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
     transfer.connection->queueData(bytes, length);
     return length;
 }
