@@ -1,6 +1,6 @@
 // Names from arbitrary bytes: the strict UTF-8 check must agree with a decoder written the other
 // way round (decode, then judge the code point), and every accepted name must come back whole.
-#include "tests/support/BrowserTable.h"
+#include "BrowserTable.h"
 #include "host/IdentifierSet.h"
 #include "host/UTF8.h"
 
