@@ -10,7 +10,9 @@
 #include <Vantorel/QZNetscapePluginStream.h>
 #include <Vantorel/System/Timer.h>
 
+#include "host/Assertions.h"
 #include "host/BrowserFunctions.h"
+#include "host/PluginCallGate.h"
 #include "host/PluginTargetNames.h"
 #include "host/PluginURLRequest.h"
 
@@ -112,7 +114,7 @@ QZNetscapePluginView::~QZNetscapePluginView()
 {
     // A view made without the owning factory still gives its instance back, with the base
     // class's hooks only (overrides no longer dispatch here).
-    if (!finished_)
+    if (phase_ != Phase::finished)
         QZNetscapePluginView::fini();
     if (CurrentPluginView == this)
         CurrentPluginView = nullptr;
@@ -185,11 +187,12 @@ void QZNetscapePluginView::setAttributeKeysAndValues(const std::vector<std::stri
 
 bool QZNetscapePluginView::start()
 {
-    if (isStarted_)
+    if (isStarted())
         return true;
     // A start asked for from inside this view's own NPP_New would make a second record over the
-    // first; the start in progress goes on.
-    if (startInProgress_)
+    // first; the start in progress goes on. One asked for while the instance is being destroyed
+    // would make its record while the old one's package is being closed.
+    if (phase_ != Phase::stopped)
         return false;
     const auto self = retained<QZNetscapePluginView>();
     if (!pluginPackage_ || !pluginPackage_->load())
@@ -202,17 +205,17 @@ bool QZNetscapePluginView::start()
     instancePackage_->open();
     drawingModel_ = -1;
     window_.type = NPWindowTypeWindow;
-    startInProgress_ = true;
+    setPhase(Phase::starting);
     const NPError error = _createPlugin();
-    startInProgress_ = false;
     if (error != NPERR_NO_ERROR) {
         _destroyPlugin();
         std::exchange(instancePackage_, nullptr)->close();
+        setPhase(Phase::stopped);
         return false;
     }
     if (drawingModel_ == -1)
         drawingModel_ = NPDrawingModelQuickDraw;
-    isStarted_ = true;
+    setPhase(Phase::running);
     updateAndSetWindow();
     if (window()) {
         addWindowObservers();
@@ -223,7 +226,7 @@ bool QZNetscapePluginView::start()
     resetTrackingRect();
     // The first window and the activate event are plug-in calls: a stop asked for during them
     // has already ended the instance (and sent willStop).
-    if (!isStarted_)
+    if (!isStarted())
         return false;
     didStart();
     return true;
@@ -255,16 +258,14 @@ NPError QZNetscapePluginView::_createPlugin()
     std::string type = MIMEType_;
     // NPP_New counts attributes in 16 signed bits: more than it can count are not given.
     const auto argc = static_cast<int16_t>(std::min<uint32_t>(argsCount_, std::numeric_limits<int16_t>::max()));
-    QZNetscapePluginView* previous = currentPluginView();
-    setCurrentPluginView(this);
     // The arrays are lent to the plug-in for the call: attributes set meanwhile (from a delegate
     // method the plug-in's browser calls reach) replace them only once NPP_New has returned.
     lentAttributes_ = cAttributes_;
     lentValues_ = cValues_;
     lentCount_ = argsCount_;
-    const NPError error = newInstance(type.data(), plugin_, static_cast<uint16_t>(mode_), argc, lentAttributes_,
-        lentValues_, nullptr);
-    setCurrentPluginView(previous);
+    PluginCallGate gate(*this);
+    const NPError error = gate.callNew(newInstance, type.data(), plugin_, static_cast<uint16_t>(mode_), argc,
+        lentAttributes_, lentValues_, nullptr);
     returnLentAttributes();
     return error;
 }
@@ -287,24 +288,26 @@ void QZNetscapePluginView::_destroyPlugin()
     NPP doomed = std::exchange(plugin_, nullptr);
     if (!doomed)
         return;
-    if (NPP_DestroyProcPtr destroy = instancePackage_ ? instancePackage_->NPP_Destroy() : nullptr)
-        destroy(doomed, nullptr);
+    PluginCallGate gate(*this);
+    gate.callDestroy(instancePackage_ ? instancePackage_->NPP_Destroy() : nullptr, doomed, nullptr);
     std::free(doomed);
 }
 
 void QZNetscapePluginView::stop()
 {
     if (pluginFunctionCallDepth_ > 0) {
-        shouldStopSoon_ = true;
+        // A stop already under way needs no second one.
+        if (phase_ == Phase::running)
+            setPhase(Phase::stopPending);
         return;
     }
     removeTrackingRect();
-    if (!isStarted_ || stopInProgress_)
+    if (phase_ != Phase::running && phase_ != Phase::stopPending)
         return;
     const auto self = retained<QZNetscapePluginView>();
-    stopInProgress_ = true;
+    setPhase(Phase::stopping);
     willStop();
-    isStarted_ = false;
+    setPhase(Phase::tearingDown);
     const auto streams = streams_;
     for (const auto& stream : streams)
         stream->stop();
@@ -318,37 +321,61 @@ void QZNetscapePluginView::stop()
     std::exchange(instancePackage_, nullptr)->close();
     isTransparent_ = false;
     setNeedsDisplay(true);
-    stopInProgress_ = false;
+    setPhase(Phase::stopped);
 }
 
-void QZNetscapePluginView::willCallPlugInFunction()
+void QZNetscapePluginView::runDeferredStop()
 {
-    ++pluginFunctionCallDepth_;
+    setPhase(Phase::running);
+    stop();
 }
 
-void QZNetscapePluginView::didCallPlugInFunction()
+namespace {
+
+[[maybe_unused]] bool canFollow(QZNetscapePluginView::Phase from, QZNetscapePluginView::Phase to)
 {
-    if (pluginFunctionCallDepth_ > 0)
-        --pluginFunctionCallDepth_;
-    if (pluginFunctionCallDepth_ == 0 && shouldStopSoon_) {
-        shouldStopSoon_ = false;
-        stop();
+    using Phase = QZNetscapePluginView::Phase;
+    switch (to) {
+    case Phase::starting:
+        return from == Phase::stopped;
+    case Phase::running:
+        return from == Phase::starting || from == Phase::stopPending;
+    case Phase::stopPending:
+        return from == Phase::running;
+    case Phase::stopping:
+        return from == Phase::running || from == Phase::stopPending;
+    case Phase::tearingDown:
+        return from == Phase::stopping;
+    case Phase::stopped:
+        return from == Phase::starting || from == Phase::tearingDown;
+    case Phase::finished:
+        return from != Phase::finished;
     }
+    return false;
+}
+
+} // namespace
+
+void QZNetscapePluginView::setPhase(Phase next)
+{
+    VANTOREL_ASSERT(canFollow(phase_, next), "the view's phases change only along their roads");
+    phase_ = next;
 }
 
 // ---- Teardown
 
 void QZNetscapePluginView::fini()
 {
-    if (finished_)
+    if (phase_ == Phase::finished)
         return;
-    finished_ = true;
     // Every call into the plug-in holds the view, so no call can be in progress when the last
-    // reference goes; should one be (a subclass bracketing a call without holding the view),
-    // the instance must still end here: its record names this view as ndata.
+    // reference goes: the instance ends here, as its record names this view as ndata.
+    VANTOREL_ASSERT(pluginFunctionCallDepth_ == 0, "a view is torn down during a call into its plug-in");
     pluginFunctionCallDepth_ = 0;
-    shouldStopSoon_ = false;
+    if (phase_ == Phase::stopPending)
+        setPhase(Phase::running);
     stop();
+    setPhase(Phase::finished);
     freeAttributes();
 }
 
@@ -356,7 +383,7 @@ void QZNetscapePluginView::fini()
 
 void QZNetscapePluginView::addWindowObservers()
 {
-    if (!isStarted_ || !window())
+    if (!isStarted() || !window())
         return;
     removeWindowObservers();
     auto& center = NSNotificationCenter::defaultCenter();
@@ -436,7 +463,7 @@ void QZNetscapePluginView::viewDidMoveToWindow()
 void QZNetscapePluginView::renewGState()
 {
     NSView::renewGState();
-    if (!isStarted_)
+    if (!isStarted())
         return;
     updateAndSetWindow();
     resetTrackingRect();
@@ -471,22 +498,20 @@ bool QZNetscapePluginView::sendEvent(EventRecord* event)
     if (!window() || !event)
         return false;
     suspendKeyUpEvents_ = false;
-    if (!isStarted_ || !instancePackage_)
+    if (!isStarted() || !instancePackage_)
         return false;
     NPP_HandleEventProcPtr handleEvent = instancePackage_->NPP_HandleEvent();
     if (!handleEvent || inSetWindow_)
         return false;
-    const auto self = retained<QZNetscapePluginView>();
+    PluginCallGate gate(*this);
     if (drawingModel_ == NPDrawingModelQuickDraw || event->what == updateEvt) {
         computeWindowRecord();
         setWindowIfNecessary();
         // A stop asked for during NPP_SetWindow has ended the instance.
-        if (!isStarted_)
+        if (!isStarted())
             return false;
     }
-    willCallPlugInFunction();
-    const int16_t result = handleEvent(plugin_, event);
-    didCallPlugInFunction();
+    const int16_t result = gate.callOr(0, plugin_, handleEvent, event);
     return (result & 0xFF) != 0;
 }
 
@@ -519,7 +544,7 @@ bool QZNetscapePluginView::sendUpdateEvent()
 void QZNetscapePluginView::drawRect(const NSRect& dirtyRect)
 {
     NSView::drawRect(dirtyRect);
-    if (isStarted_)
+    if (isStarted())
         sendUpdateEvent();
 }
 
@@ -536,7 +561,7 @@ void QZNetscapePluginView::restartNullEvents()
 {
     if (nullEventTimer_)
         stopNullEvents();
-    if (!isStarted_ || (window() && window()->isMiniaturized()) || NSApplication::sharedApplication()->isHidden())
+    if (!isStarted() || (window() && window()->isMiniaturized()) || NSApplication::sharedApplication()->isHidden())
         return;
     nullEventTimer_ = NSTimer::timerWithTimeInterval(nullEventInterval, weak_from_this(),
         [this](NSTimer&) { sendNullEvent(); }, true);
@@ -566,7 +591,7 @@ void QZNetscapePluginView::setHasFocus(bool flag)
 void QZNetscapePluginView::resetTrackingRect()
 {
     removeTrackingRect();
-    if (isStarted_)
+    if (isStarted())
         trackingTag_ = addTrackingRect(bounds(), false);
 }
 
@@ -646,9 +671,9 @@ bool QZNetscapePluginView::isNewWindowEqualToOldWindow() const
 
 void QZNetscapePluginView::setWindowIfNecessary()
 {
-    if (!isStarted_ || isNewWindowEqualToOldWindow())
+    if (!isStarted() || isNewWindowEqualToOldWindow())
         return;
-    const auto self = retained<QZNetscapePluginView>();
+    PluginCallGate gate(*this);
     NPP_SetWindowProcPtr setWindow = instancePackage_->NPP_SetWindow();
     // The record counts as given before the call, so a plug-in that re-enters with an event
     // during NPP_SetWindow is refused rather than given the same window twice.
@@ -656,11 +681,13 @@ void QZNetscapePluginView::setWindowIfNecessary()
     lastSetPort_ = nPort_;
     if (!setWindow)
         return;
+    // The flag drops before a stop asked for meanwhile runs at the end of the bracket.
     inSetWindow_ = true;
-    willCallPlugInFunction();
-    setWindow(plugin_, &window_);
+    gate.enter(plugin_, [&] {
+        setWindow(plugin_, &window_);
+        inSetWindow_ = false;
+    });
     inSetWindow_ = false;
-    didCallPlugInFunction();
 }
 
 void QZNetscapePluginView::updateAndSetWindow()
@@ -669,7 +696,7 @@ void QZNetscapePluginView::updateAndSetWindow()
         setNeedsDisplay(true);
         return;
     }
-    if (!isStarted_)
+    if (!isStarted())
         return;
     computeWindowRecord();
     setWindowIfNecessary();
@@ -706,7 +733,7 @@ bool QZNetscapePluginView::loadMovieAtURLWithBaseURL(const std::shared_ptr<NSDat
     const std::shared_ptr<NSURL>& URL, const std::shared_ptr<NSURL>& baseURL)
 {
     const auto self = retained<QZNetscapePluginView>();
-    if (isStarted_)
+    if (isStarted())
         stop();
     setSourceURL(URL);
     setBaseURL(baseURL);
@@ -794,7 +821,7 @@ NPError QZNetscapePluginView::loadURLTargetNotifyDataSendNotificationIsPostLenBu
         return NPERR_INVALID_PARAM;
     // The delegate may have stopped the view (at once, or when the plug-in's call returns) or
     // started another instance: the stream is only for the instance that asked, while it lives.
-    const bool instanceLives = instanceGeneration_ == askingInstance && !shouldStopSoon_;
+    const bool instanceLives = instanceGeneration_ == askingInstance && phase_ != Phase::stopPending;
     // Made from the request as the delegate left it.
     auto stream = QZNetscapePluginStream::create(prepared.request, instanceLives ? plugin_ : nullptr, notifyData,
         sendNotification);
@@ -904,7 +931,7 @@ NPError QZNetscapePluginView::setVariableValue(NPPVariable variable, void* value
         return NPERR_NO_ERROR;
     case NPPVpluginDrawingModel:
         // The model is chosen once, while this view's own NPP_New runs.
-        if (currentPluginView() != this || !startInProgress_ || number > NPDrawingModelOpenGL)
+        if (currentPluginView() != this || phase_ != Phase::starting || number > NPDrawingModelOpenGL)
             return NPERR_GENERIC_ERROR;
         drawingModel_ = static_cast<NPDrawingModel>(number);
         return NPERR_NO_ERROR;

@@ -101,11 +101,18 @@ public:
     virtual bool canStart();
     virtual void didStart();
     virtual void willStop();
-    // Bracket every call into the plug-in except NPP_New and NPP_Destroy.
-    void willCallPlugInFunction();
-    void didCallPlugInFunction();
+    // The view's life with its instance. Each phase follows from the one before by one road only
+    // (debug and sanitizer builds check every change):
+    //   stopped -> starting (NPP_New runs) -> running, or back to stopped when NPP_New fails;
+    //   running -> stopPending (a stop asked for during a plug-in call) -> running again when the
+    //   outermost call returns, which then stops;
+    //   running -> stopping (willStop runs) -> tearingDown (streams, NPP_Destroy) -> stopped;
+    //   any phase -> finished, once, by the teardown before destruction.
+    enum class Phase : uint8_t { stopped, starting, running, stopPending, stopping, tearingDown, finished };
+    Phase phase() const { return phase_; }
+    // The plug-in calls in progress on the stack (see host/PluginCallGate.h, which brackets them).
     uint32_t pluginFunctionCallDepth() const { return pluginFunctionCallDepth_; }
-    bool shouldStopSoon() const { return shouldStopSoon_; }
+    bool shouldStopSoon() const { return phase_ == Phase::stopPending; }
 
     // ---- Window and view moves.
 
@@ -244,7 +251,8 @@ public:
     bool sendRightClick() const { return sendRightClick_; }
     void setSendRightClick(bool flag) { sendRightClick_ = flag; }
     NPP plugin() const { return plugin_; }
-    bool isStarted() const { return isStarted_; }
+    // From a successful start until willStop has returned.
+    bool isStarted() const { return phase_ == Phase::running || phase_ == Phase::stopPending || phase_ == Phase::stopping; }
     NPDrawingModel drawingModel() const { return drawingModel_; }
 
     // The live streams of the instance.
@@ -291,13 +299,10 @@ protected:
     PluginPort nPort_{};
     PluginPort lastSetPort_{};
     NPDrawingModel drawingModel_ = NPDrawingModelQuickDraw;
-    bool isStarted_ = false;
     bool inSetWindow_ = false;
     bool suspendKeyUpEvents_ = false;
     bool hasFocus_ = false;
     bool isTransparent_ = false;
-    bool shouldStopSoon_ = false;
-    uint32_t pluginFunctionCallDepth_ = 0;
     std::string MIMEType_;
     std::shared_ptr<NSURL> baseURL_;
     NSTrackingRectTag trackingTag_ = 0;
@@ -308,6 +313,21 @@ protected:
     std::shared_ptr<NSData> bgImage_;
 
 private:
+    friend class PluginCallGate;
+
+    // The bracket of every call into the plug-in except NPP_New and NPP_Destroy. Inline: a
+    // stream makes two bracketed calls per delivered piece.
+    void willCallPlugInFunction() { ++pluginFunctionCallDepth_; }
+    void didCallPlugInFunction()
+    {
+        const uint32_t depth = pluginFunctionCallDepth_;
+        pluginFunctionCallDepth_ = depth > 0 ? depth - 1 : 0;
+        if (depth <= 1 && phase_ == Phase::stopPending)
+            runDeferredStop();
+    }
+    void runDeferredStop();
+    void setPhase(Phase next);
+
     void freeAttributes();
     void returnLentAttributes();
     // Fills x, y, width, height and clipRect of the window record from the view's geometry.
@@ -316,8 +336,7 @@ private:
     bool superviewsHaveSuperviews() const;
     // Counts the instances made, so that a request knows whether its instance survived the
     // delegate (a record's address can come back for the next one).
+    Phase phase_ = Phase::stopped;
     uint64_t instanceGeneration_ = 0;
-    bool startInProgress_ = false;
-    bool stopInProgress_ = false;
-    bool finished_ = false;
+    uint32_t pluginFunctionCallDepth_ = 0;
 };
