@@ -25,6 +25,7 @@
 #include <vector>
 
 class NSTimer;
+class PluginAttributes;
 class QZNetscapePlugin;
 class QZNetscapePluginStream;
 class QZNetscapePluginView;
@@ -86,10 +87,11 @@ public:
     // URL is appended when one is set. Either list empty: no attributes at all.
     virtual void setAttributeKeysAndValues(const std::vector<std::string>& keys, const std::vector<std::string>& values);
     void setMode(int32_t mode) { mode_ = mode; }
-    uint32_t argsCount() const { return argsCount_; }
-    // The C arrays NPP_New receives (argsCount() entries each).
-    char* const* cAttributes() const { return cAttributes_; }
-    char* const* cValues() const { return cValues_; }
+    int32_t mode() const { return mode_; }
+    uint32_t argsCount() const;
+    // The C arrays NPP_New receives (argsCount() entries each); null when there are none.
+    char* const* cAttributes() const;
+    char* const* cValues() const;
 
     // ---- Start and stop.
 
@@ -281,37 +283,6 @@ protected:
     NPError _createPlugin();
     void _destroyPlugin();
 
-    QZNetscapePluginViewDelegate* delegate_ = nullptr;
-    std::shared_ptr<QZNetscapePlugin> pluginPackage_;
-    std::shared_ptr<QZNetscapePlugin> instancePackage_;
-    std::shared_ptr<NSURL> sourceURL_;
-    int32_t mode_ = NP_EMBED;
-    uint32_t argsCount_ = 0;
-    char** cAttributes_ = nullptr;
-    char** cValues_ = nullptr;
-    // The arrays NPP_New is reading while it runs.
-    char** lentAttributes_ = nullptr;
-    char** lentValues_ = nullptr;
-    uint32_t lentCount_ = 0;
-    NPP plugin_ = nullptr;
-    NPWindow window_{};
-    NPWindow lastSetWindow_{};
-    PluginPort nPort_{};
-    PluginPort lastSetPort_{};
-    NPDrawingModel drawingModel_ = NPDrawingModelQuickDraw;
-    bool inSetWindow_ = false;
-    bool suspendKeyUpEvents_ = false;
-    bool hasFocus_ = false;
-    bool isTransparent_ = false;
-    std::string MIMEType_;
-    std::shared_ptr<NSURL> baseURL_;
-    NSTrackingRectTag trackingTag_ = 0;
-    std::shared_ptr<NSTimer> nullEventTimer_;
-    std::vector<std::shared_ptr<QZNetscapePluginStream>> streams_;
-    bool sendRightClick_ = true;
-    std::optional<uint32_t> bgColor_;
-    std::shared_ptr<NSData> bgImage_;
-
 private:
     friend class PluginCallGate;
 
@@ -328,15 +299,40 @@ private:
     void runDeferredStop();
     void setPhase(Phase next);
 
-    void freeAttributes();
-    void returnLentAttributes();
     // Fills x, y, width, height and clipRect of the window record from the view's geometry.
     void computeWindowRecord();
     bool isNewWindowEqualToOldWindow() const;
     bool superviewsHaveSuperviews() const;
+    Phase phase_ = Phase::stopped;
     // Counts the instances made, so that a request knows whether its instance survived the
     // delegate (a record's address can come back for the next one).
-    Phase phase_ = Phase::stopped;
     uint64_t instanceGeneration_ = 0;
     uint32_t pluginFunctionCallDepth_ = 0;
+
+    QZNetscapePluginViewDelegate* delegate_ = nullptr;
+    std::shared_ptr<QZNetscapePlugin> pluginPackage_;
+    std::shared_ptr<QZNetscapePlugin> instancePackage_;
+    std::shared_ptr<NSURL> sourceURL_;
+    std::shared_ptr<NSURL> baseURL_;
+    std::string MIMEType_;
+    int32_t mode_ = NP_EMBED;
+    // Replaced, never changed: NPP_New holds the set it was given for the length of the call.
+    std::shared_ptr<const PluginAttributes> attributes_;
+    NPP plugin_ = nullptr;
+    NPWindow window_{};
+    NPWindow lastSetWindow_{};
+    PluginPort nPort_{};
+    PluginPort lastSetPort_{};
+    NPDrawingModel drawingModel_ = NPDrawingModelQuickDraw;
+    // NPP_SetWindow runs: an event the plug-in sets off meanwhile is refused.
+    bool inSetWindow_ = false;
+    bool suspendKeyUpEvents_ = false;
+    bool hasFocus_ = false;
+    bool isTransparent_ = false;
+    bool sendRightClick_ = true;
+    NSTrackingRectTag trackingTag_ = 0;
+    std::shared_ptr<NSTimer> nullEventTimer_;
+    std::vector<std::shared_ptr<QZNetscapePluginStream>> streams_;
+    std::optional<uint32_t> bgColor_;
+    std::shared_ptr<NSData> bgImage_;
 };
