@@ -21,7 +21,7 @@
 #include <Vantorel/NPAPI.h>
 #include <Vantorel/QZNetscapePluginView.h>
 
-#include "host/Assertions.h"
+#include "platform/cocoa/Assertions.h"
 
 #include <memory>
 #include <type_traits>

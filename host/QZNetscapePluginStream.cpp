@@ -5,7 +5,7 @@
 #include <Vantorel/QZNetscapePlugin.h>
 #include <Vantorel/QZNetscapePluginView.h>
 
-#include "host/Assertions.h"
+#include "platform/cocoa/Assertions.h"
 #include "host/PluginCallGate.h"
 
 #include <algorithm>

@@ -12,7 +12,7 @@
 #include <Vantorel/QZNetscapePlugin.h>
 #include <Vantorel/QZNetscapePluginStream.h>
 
-#include "host/Assertions.h"
+#include "platform/cocoa/Assertions.h"
 #include "host/PluginAttributes.h"
 #include "host/PluginCallGate.h"
 

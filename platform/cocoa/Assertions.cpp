@@ -1,4 +1,4 @@
-#include "host/Assertions.h"
+#include "platform/cocoa/Assertions.h"
 
 #include <cstdio>
 #include <cstdlib>
