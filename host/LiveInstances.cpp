@@ -1,6 +1,7 @@
 #include "host/LiveInstances.h"
 
-#include <cassert>
+#include "platform/cocoa/Assertions.h"
+
 #include <unordered_set>
 
 namespace {
@@ -17,7 +18,7 @@ std::unordered_set<NPP>& records()
 void LiveInstances::add(NPP instance)
 {
     [[maybe_unused]] const bool added = records().insert(instance).second;
-    assert(added && "an instance record is made once");
+    VANTOREL_ASSERT(added, "an instance record is registered once");
 }
 
 void LiveInstances::remove(NPP instance)
