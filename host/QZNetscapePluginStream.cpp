@@ -6,6 +6,7 @@
 #include <Vantorel/QZNetscapePluginView.h>
 
 #include "platform/cocoa/Assertions.h"
+#include "host/LiveInstances.h"
 #include "host/PluginCallGate.h"
 
 #include <algorithm>
@@ -107,13 +108,15 @@ void QZNetscapePluginStream::setPhase(Phase next)
 void QZNetscapePluginStream::setPlugin(NPP plugin)
 {
     if (plugin) {
-        auto* view = static_cast<QZNetscapePluginView*>(plugin->ndata);
+        // A record that is not live is not read; one that is must be its view's instance now.
+        auto* view = LiveInstances::contains(plugin) ? static_cast<QZNetscapePluginView*>(plugin->ndata) : nullptr;
         auto strongView = view ? view->retained<QZNetscapePluginView>() : nullptr;
-        if (!strongView || !strongView->instancePackage())
+        if (!strongView || strongView->plugin() != plugin || !strongView->instancePackage())
             return;
         const auto& package = *strongView->instancePackage();
         plugin_ = plugin;
         pluginView_ = strongView;
+        instanceGeneration_ = strongView->instanceGeneration();
         NPP_NewStream_ = package.NPP_NewStream();
         NPP_DestroyStream_ = package.NPP_DestroyStream();
         NPP_StreamAsFile_ = package.NPP_StreamAsFile();
@@ -242,7 +245,7 @@ void QZNetscapePluginStream::startStreamResponseURLExpectedContentLengthLastModi
     offset_ = 0;
     reason_ = -1;
     std::string type = MIMEType_.value_or("");
-    PluginCallGate gate(pluginView_.lock());
+    PluginCallGate gate = instanceGate();
     gate.callOr(NPERR_GENERIC_ERROR, plugin_, NPP_NewStream_, MIMEType_ ? type.data() : nullptr, &stream_, false,
         &transferMode_);
 }
@@ -280,7 +283,7 @@ void QZNetscapePluginStream::_deliverData()
         return;
     const auto self = retained<QZNetscapePluginStream>();
     // One hold of the view for the whole pass; each call is still bracketed by itself.
-    PluginCallGate gate(pluginView_.lock());
+    PluginCallGate gate = instanceGate();
     const auto buffer = deliveryData_;
     delivering_ = true;
     const size_t total = buffer->length();
@@ -332,6 +335,11 @@ bool QZNetscapePluginStream::deliverChunk(PluginCallGate& gate, const NSMutableD
     offset_ = static_cast<int32_t>(static_cast<uint32_t>(offset_) + static_cast<uint32_t>(advance));
     delivered += advance;
     return true;
+}
+
+PluginCallGate QZNetscapePluginStream::instanceGate() const
+{
+    return PluginCallGate(pluginView_.lock(), instanceGeneration_);
 }
 
 bool QZNetscapePluginStream::abandonPass()
@@ -434,7 +442,7 @@ void QZNetscapePluginStream::cancelLoadAndDestroyStreamWithError(const std::shar
 void QZNetscapePluginStream::sendStreamAsFile()
 {
     // The plug-in gets the POSIX path of the file.
-    PluginCallGate(pluginView_.lock()).call(plugin_, NPP_StreamAsFile_, &stream_, path_);
+    instanceGate().call(plugin_, NPP_StreamAsFile_, &stream_, path_);
     removeTemporaryFile();
 }
 
@@ -455,7 +463,7 @@ void QZNetscapePluginStream::_destroyStream()
             if (isTerminated())
                 return;
         }
-        PluginCallGate(pluginView_.lock()).callOr(NPERR_GENERIC_ERROR, plugin_, NPP_DestroyStream_, &stream_, reason_);
+        instanceGate().callOr(NPERR_GENERIC_ERROR, plugin_, NPP_DestroyStream_, &stream_, reason_);
         std::free(headers_);
         headers_ = nullptr;
         stream_.headers = nullptr;
@@ -464,7 +472,7 @@ void QZNetscapePluginStream::_destroyStream()
             return;
     }
     if (sendNotification_)
-        PluginCallGate(pluginView_.lock()).call(plugin_, NPP_URLNotify_, requestURL_->absoluteString().c_str(), reason_,
+        instanceGate().call(plugin_, NPP_URLNotify_, requestURL_->absoluteString().c_str(), reason_,
             notifyData_);
     setPhase(Phase::terminated);
     setPlugin(nullptr);

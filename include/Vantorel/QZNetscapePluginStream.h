@@ -123,6 +123,8 @@ private:
     // One NPP_WriteReady and NPP_Write; false when the pass must end at once (the stream was
     // terminated or refused), waitForNextPass when the rest waits for a later pass.
     bool deliverChunk(PluginCallGate& gate, const NSMutableData& buffer, size_t& delivered, bool& waitForNextPass);
+    // A gate that admits calls to the instance this stream was made for, and to no later one.
+    PluginCallGate instanceGate() const;
     bool abandonPass();
     // What the pass did not deliver, then what arrived during it, become the waiting bytes.
     void keepUndelivered(const NSMutableData& buffer, size_t delivered);
@@ -154,6 +156,7 @@ private:
     void* notifyData_ = nullptr;
     char* headers_ = nullptr;
     std::weak_ptr<QZNetscapePluginView> pluginView_;
+    uint64_t instanceGeneration_ = 0;
     // The reason of the end, once one is known.
     NPReason reason_ = -1;
     Phase phase_ = Phase::terminated;

@@ -378,6 +378,13 @@ void callReadNewerSlots(NPP)
             + " set=" + std::to_string(set));
 }
 
+void callInvalidate(NPP npp)
+{
+    NPRect rect{0, 0, 10, 10};
+    browser.invalidaterect(npp, &rect);
+    logLine("NPN_InvalidateRect");
+}
+
 void* callOwnMemAlloc(uint32_t size);
 
 void callMemAllocHelper(NPP)
@@ -398,6 +405,7 @@ const std::map<std::string, BrowserCall>& hostileCalls()
         {"huge-url", callHugeURL},
         {"read-newer-slots", callReadNewerSlots},
         {"memalloc-helper", callMemAllocHelper},
+        {"invalidate", callInvalidate},
     };
     return calls;
 }
@@ -488,6 +496,13 @@ NPError probeNew(NPMIMEType type, NPP npp, uint16_t mode, int16_t argc, char* ar
     chooseBehaviours(*instance);
     npp->pdata = instance;
     const NPError error = runBehaviours(Hook::New, npp);
+    // As plug-ins written for browsers do: a refused instance frees its data, since no
+    // NPP_Destroy follows a failed NPP_New.
+    if (error != NPERR_NO_ERROR) {
+        delete instance;
+        npp->pdata = nullptr;
+        return error;
+    }
     // The arrays belong to the browser until NPP_New returns; a plug-in may read them after its
     // browser calls, when the host may have set new attributes.
     if (instance->attributes.count("reread-attributes")) {
