@@ -22,6 +22,10 @@
 namespace {
 
 constexpr const char deliverSelector[] = "_deliverData";
+// A plug-in that is not ready is asked again at once, then less and less often: from 1 ms the
+// delay doubles up to the null-event period.
+constexpr NSTimeInterval firstRetryDelay = 0.001;
+constexpr NSTimeInterval longestRetryDelay = 0.02;
 
 std::string& temporaryFolder()
 {
@@ -246,8 +250,14 @@ void QZNetscapePluginStream::startStreamResponseURLExpectedContentLengthLastModi
     reason_ = -1;
     std::string type = MIMEType_.value_or("");
     PluginCallGate gate = instanceGate();
-    gate.callOr(NPERR_GENERIC_ERROR, plugin_, NPP_NewStream_, MIMEType_ ? type.data() : nullptr, &stream_, false,
-        &transferMode_);
+    const NPError accepted = gate.callOr(NPERR_GENERIC_ERROR, plugin_, NPP_NewStream_,
+        MIMEType_ ? type.data() : nullptr, &stream_, false, &transferMode_);
+    // A stream the plug-in refused is sent no further stream call (NPP_DestroyStream included):
+    // its load ends, and a notify request hears of it as a network error.
+    if (accepted != NPERR_NO_ERROR && isStreaming()) {
+        stream_.ndata = nullptr;
+        cancelLoadAndDestroyStreamWithError(errorForReason(NPRES_NETWORK_ERR));
+    }
 }
 
 // ---- Feeding
@@ -261,6 +271,7 @@ void QZNetscapePluginStream::receivedData(const std::shared_ptr<NSData>& data)
         if (!arrivingData_)
             arrivingData_ = NSMutableData::dataWithCapacity(data->length());
         arrivingData_->appendData(*data);
+        reportWaitingBytes();
         return;
     }
     if (!deliveryData_)
@@ -269,12 +280,31 @@ void QZNetscapePluginStream::receivedData(const std::shared_ptr<NSData>& data)
     _deliverData();
 }
 
-void QZNetscapePluginStream::scheduleDelivery()
+void QZNetscapePluginStream::reportWaitingBytes()
+{
+    if (!connection_)
+        return;
+    const size_t waiting = (deliveryData_ ? deliveryData_->length() : 0) + (arrivingData_ ? arrivingData_->length() : 0);
+    connection_->setHeldDataLength(waiting);
+}
+
+void QZNetscapePluginStream::scheduleDelivery(NSTimeInterval delay)
 {
     NSRunLoop& loop = NSRunLoop::currentRunLoop();
     // One pending pass is enough: it delivers everything that waits by then.
     loop.cancelPreviousPerformRequestsWithTargetSelectorObject(this, deliverSelector, nullptr);
-    loop.performSelector(retained(), deliverSelector, [this] { _deliverData(); }, 0, nullptr);
+    loop.performSelector(retained(), deliverSelector, [this] { _deliverData(); }, delay, nullptr);
+}
+
+NSTimeInterval QZNetscapePluginStream::retryDelay(bool progressed)
+{
+    if (progressed)
+        passesNotReady_ = 0;
+    const uint32_t passes = passesNotReady_;
+    passesNotReady_ = std::min<uint32_t>(passes + 1, 16);
+    if (passes == 0)
+        return 0;
+    return std::min(firstRetryDelay * double(1u << (passes - 1)), longestRetryDelay);
 }
 
 void QZNetscapePluginStream::_deliverData()
@@ -295,8 +325,14 @@ void QZNetscapePluginStream::_deliverData()
     }
     delivering_ = false;
     keepUndelivered(*buffer, delivered);
-    if (waitForNextPass || (deliveryData_ && deliveryData_->length() > 0)) {
-        scheduleDelivery();
+    reportWaitingBytes();
+    if (waitForNextPass) {
+        scheduleDelivery(retryDelay(delivered > 0));
+        return;
+    }
+    passesNotReady_ = 0;
+    if (deliveryData_ && deliveryData_->length() > 0) {
+        scheduleDelivery(0);
         return;
     }
     if (phase_ == Phase::finishing)
@@ -369,24 +405,46 @@ void QZNetscapePluginStream::finishedLoadingWithData(const std::shared_ptr<NSDat
     if (!isStreaming())
         return;
     const auto self = retained<QZNetscapePluginStream>();
-    if (isFileMode(transferMode_) && !path_ && !writeTemporaryFile(data.get())) {
+    if (isFileMode(transferMode_) && !finishTemporaryFile(data.get())) {
         _destroyStreamWithReason(NPRES_NETWORK_ERR);
         return;
     }
     _destroyStreamWithReason(NPRES_DONE);
 }
 
-bool QZNetscapePluginStream::writeTemporaryFile(const NSData* body)
+bool QZNetscapePluginStream::openTemporaryFile()
 {
     path_ = strdup((temporaryDirectory() + "/NetscapePlugInStreamXXXXXX").c_str());
-    const int fd = path_ ? ::mkstemp(path_) : -1;
-    if (fd < 0) {
+    fileDescriptor_ = path_ ? ::mkstemp(path_) : -1;
+    if (fileDescriptor_ < 0) {
         std::free(path_);
         path_ = nullptr;
         return false;
     }
-    const bool written = !body || writeAll(fd, body->bytes(), body->length());
-    if (::close(fd) != 0 || !written) {
+    return true;
+}
+
+bool QZNetscapePluginStream::appendToTemporaryFile(const NSData& bytes)
+{
+    if (fileDescriptor_ < 0 && (path_ || !openTemporaryFile()))
+        return false;
+    if (writeAll(fileDescriptor_, bytes.bytes(), bytes.length()))
+        return true;
+    removeTemporaryFile();
+    return false;
+}
+
+bool QZNetscapePluginStream::finishTemporaryFile(const NSData* body)
+{
+    // A body that was written as it arrived is complete once its file is closed.
+    if (fileDescriptor_ < 0) {
+        if (path_)
+            return true;
+        if (!openTemporaryFile() || (body && !appendToTemporaryFile(*body)))
+            return false;
+    }
+    const int fd = std::exchange(fileDescriptor_, -1);
+    if (::close(fd) != 0) {
         removeTemporaryFile();
         return false;
     }
@@ -395,6 +453,8 @@ bool QZNetscapePluginStream::writeTemporaryFile(const NSData* body)
 
 void QZNetscapePluginStream::removeTemporaryFile()
 {
+    if (fileDescriptor_ >= 0)
+        ::close(std::exchange(fileDescriptor_, -1));
     if (!path_)
         return;
     ::unlink(path_);
@@ -452,9 +512,13 @@ void QZNetscapePluginStream::_destroyStream()
         return;
     const auto self = retained<QZNetscapePluginStream>();
     // The plug-in's end calls may lead the host to feed or end this stream again: the end is
-    // told once, and nothing else reaches the plug-in after it began.
-    const bool started = isStreaming();
+    // told once, and nothing else reaches the plug-in after it began. A stream the plug-in
+    // refused was never its.
+    const bool started = isStreaming() && stream_.ndata;
     setPhase(Phase::ending);
+    // A body cut short leaves no file behind.
+    if (reason_ != NPRES_DONE)
+        removeTemporaryFile();
     NSRunLoop::currentRunLoop().cancelPreviousPerformRequestsWithTargetSelectorObject(this, deliverSelector, nullptr);
     // A gate for each call: a host that drops the view during one ends the stream before the next.
     if (started) {
@@ -482,6 +546,7 @@ void QZNetscapePluginStream::stop()
 {
     const auto self = retained<QZNetscapePluginStream>();
     setPhase(Phase::terminated);
+    removeTemporaryFile();
     NSRunLoop::currentRunLoop().cancelPreviousPerformRequestsWithTargetSelectorObject(this, deliverSelector, nullptr);
     cancelLoadAndDestroyStreamWithError(NSError::errorWithDomainCode(NSURLErrorDomain, NSURLErrorCancelled));
 }
@@ -552,10 +617,10 @@ void QZNetscapePluginStream::connectionDidReceiveData(NSURLConnection&, const st
     receivedData(data);
     if (isTerminated())
         return;
-    if (isFileMode(transferMode_)) {
-        if (!fileData_)
-            fileData_ = NSMutableData::dataWithCapacity(data->length());
-        fileData_->appendData(*data);
+    // The file modes' body goes to the temporary file as it arrives: it is never held whole.
+    if (isFileMode(transferMode_) && !appendToTemporaryFile(*data)) {
+        cancelLoadAndDestroyStreamWithError(errorForReason(NPRES_NETWORK_ERR));
+        return;
     }
     tellDelegate(&QZNetscapePluginViewDelegate::netscapeViewDidReceiveDataForRequest, data, request_);
 }
@@ -566,8 +631,7 @@ void QZNetscapePluginStream::connectionDidFinishLoading(NSURLConnection& connect
     connection.cancel();
     tellDelegate(&QZNetscapePluginViewDelegate::netscapeViewFinishLoadingRequest, request_);
     connection_.reset();
-    auto body = std::exchange(fileData_, nullptr);
-    finishedLoadingWithData(body ? std::shared_ptr<NSData>(body) : NSData::data());
+    finishedLoadingWithData(NSData::data());
 }
 
 void QZNetscapePluginStream::connectionDidFailWithError(NSURLConnection& connection,
