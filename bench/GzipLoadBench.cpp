@@ -16,20 +16,24 @@
 
 #include <sys/resource.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr size_t inflatedSize = size_t(256) << 20;
 constexpr size_t block = size_t(64) << 10;
 
 // The gzip form of inflatedSize zero bytes, deflated block by block: the body is never whole
 // in memory on the way.
-const std::string& compressedZeros()
+const std::string& compressedZeros(size_t inflatedSize)
 {
-    static const std::string compressed = [] {
+    static std::map<size_t, std::string> bodies;
+    auto [body, made] = bodies.try_emplace(inflatedSize);
+    if (!made)
+        return body->second;
+    body->second = [inflatedSize] {
         z_stream stream{};
         deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
         std::vector<Bytef> zeros(block, 0);
@@ -49,7 +53,7 @@ const std::string& compressedZeros()
         deflateEnd(&stream);
         return result;
     }();
-    return compressed;
+    return body->second;
 }
 
 double peakResidentMiB()
@@ -61,8 +65,9 @@ double peakResidentMiB()
 
 void BM_LoadGzipBodyIntoPlugin(benchmark::State& state)
 {
+    const auto inflatedSize = static_cast<size_t>(state.range(0));
     TestHttpServer server;
-    const std::string& body = compressedZeros();
+    const std::string& body = compressedZeros(inflatedSize);
     server.on("GET", "/zeros", [&body](const httplib::Request&, httplib::Response& response) {
         response.set_header("Content-Encoding", "gzip");
         response.set_content(body, "application/octet-stream");
@@ -88,7 +93,8 @@ void BM_LoadGzipBodyIntoPlugin(benchmark::State& state)
 // The limit: the same compressed bytes inflated once into a reused buffer.
 void BM_LoadGzipBodyIntoPlugin_Limit(benchmark::State& state)
 {
-    const std::string& body = compressedZeros();
+    const auto inflatedSize = static_cast<size_t>(state.range(0));
+    const std::string& body = compressedZeros(inflatedSize);
     std::vector<Bytef> out(block);
     for (auto _ : state) {
         z_stream stream{};
@@ -113,7 +119,7 @@ void BM_LoadGzipBodyIntoPlugin_Limit(benchmark::State& state)
 }
 
 // The limit runs first, so that its peak is the process's before any load.
-BENCHMARK(BM_LoadGzipBodyIntoPlugin_Limit)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LoadGzipBodyIntoPlugin)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadGzipBodyIntoPlugin_Limit)->Arg(256 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadGzipBodyIntoPlugin)->Arg(256 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
