@@ -3,6 +3,8 @@
 // NPN_Invoke whose results come back in the log's value form ("int:12", "failed").
 #pragma once
 
+#include <Vantorel/Cocoa/NSData.h>
+#include <Vantorel/Cocoa/NSURL.h>
 #include <Vantorel/Cocoa/NSWindow.h>
 
 #include "PluginLog.h"
@@ -50,6 +52,16 @@ public:
             return false;
         window->setContentView(view);
         if (!view->start())
+            return false;
+        object = view->pluginScriptableObject();
+        return object != nullptr;
+    }
+
+    // Loads a movie into the started view (a new instance) and takes the new scriptable object.
+    bool load(const std::shared_ptr<NSData>& movie, const std::shared_ptr<NSURL>& url)
+    {
+        releaseObject();
+        if (!view->loadMovieAtURLWithBaseURL(movie, url, url))
             return false;
         object = view->pluginScriptableObject();
         return object != nullptr;

@@ -61,7 +61,8 @@ inline std::string quotable(const char* bytes, size_t length)
     return out;
 }
 
-// The shortest text that reads back as the same double; nan, inf and -inf by name.
+// The shortest text that reads back as the same double (whole numbers below 10^15 without an
+// exponent); nan, inf and -inf by name.
 inline std::string doubleText(double value)
 {
     if (std::isnan(value))
@@ -69,6 +70,10 @@ inline std::string doubleText(double value)
     if (std::isinf(value))
         return value > 0 ? "inf" : "-inf";
     char text[40];
+    if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+        std::snprintf(text, sizeof text, "%.0f", value);
+        return text;
+    }
     for (int precision = 1; precision <= 17; ++precision) {
         std::snprintf(text, sizeof text, "%.*g", precision, value);
         if (std::strtod(text, nullptr) == value)
