@@ -166,6 +166,10 @@ TEST_F(PlayerMovieTest, PlayStatesSeekingAndRepeat)
             set(name, of(static_cast<int32_t>(row.value)));
         EXPECT_EQ(get("curTime"), row.curTime) << row.name << " " << row.value;
     }
+    set("myVars.playState", of(1e20));
+    set("myVars.playState", of(std::string("abc")));
+    EXPECT_EQ(host.lines("FLV state 2147483647"), std::vector<std::string>{"FLV state 2147483647 unknown"});
+    EXPECT_EQ(host.lines("FLV state 0"), std::vector<std::string>{"FLV state 0 unknown"});
     EXPECT_EQ(host.lines("FLV ended").size(), 1u);
     EXPECT_EQ(host.lines("FLV looped").size(), 1u);
     EXPECT_EQ(host.lines("FLV state 7"), (std::vector<std::string>{"FLV state 7 -> playing at 10",

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,10 @@ TEST_F(FakeRealPlayerTest, MethodsKeepTheirState)
         {"SetPosition", {of(1500)}, "true"},
         {"GetPosition", {}, "int:1500"},
         {"SetPosition", {of(99999)}, "true"},
+        {"GetPosition", {}, "int:9000"},
+        {"SetPosition", {of(NAN)}, "true"},
+        {"GetPosition", {}, "int:0"},
+        {"SetPosition", {of(1e20)}, "true"},
         {"GetPosition", {}, "int:9000"},
         {"DoStop", {}, "true"},
         {"GetPosition", {}, "int:0"},

@@ -98,6 +98,8 @@ NPObject* ScriptedPluginView::windowScriptObject()
 bool ScriptedPluginView::invokeMethodOfObjectWithArgumentsArgumentsCountWithReturnValue(NPIdentifier name,
     NPObject* object, const NPVariant* args, uint32_t argCount, NPVariant* result)
 {
+    if (!result)
+        return false;
     result->type = NPVariantType_Void;
     if (object != window_)
         return hasClassFunction(object) && object->_class->invoke
@@ -118,6 +120,8 @@ bool ScriptedPluginView::invokeMethodOfObjectWithArgumentsArgumentsCountWithRetu
 
 bool ScriptedPluginView::evaluateScriptOfObjectWithReturnValue(NPString* script, NPObject* object, NPVariant* result)
 {
+    if (!result)
+        return false;
     result->type = NPVariantType_Void;
     const std::string text(script->UTF8Characters ? script->UTF8Characters : "", script->UTF8Length);
     windowCalls.push_back("evaluate \"" + textescapes::quotable(text.data(), text.size()) + '"');
@@ -129,6 +133,8 @@ bool ScriptedPluginView::evaluateScriptOfObjectWithReturnValue(NPString* script,
 
 bool ScriptedPluginView::getPropertyOfObjectWithReturnValue(NPIdentifier name, NPObject* object, NPVariant* result)
 {
+    if (!result)
+        return false;
     result->type = NPVariantType_Void;
     return object != window_ && hasClassFunction(object) && object->_class->getProperty
         && object->_class->getProperty(object, name, result);

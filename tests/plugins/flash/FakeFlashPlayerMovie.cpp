@@ -178,6 +178,11 @@ double numberOf(const kit::Value& value)
     return number && !std::isnan(*number) ? *number : 0;
 }
 
+int32_t commandOf(const kit::Value& value)
+{
+    return static_cast<int32_t>(std::clamp(numberOf(value), -2147483648.0, 2147483647.0));
+}
+
 } // namespace
 
 void playerMovieDidCreate(kit::Instance& instance)
@@ -221,7 +226,7 @@ void playerMovieDidSetVariable(kit::Instance& instance, const std::string& name,
     if (name == "myVars.movieName")
         openVideo(movie, value.string().value_or(""));
     else if (name == "myVars.playState")
-        setPlayState(movie, static_cast<int32_t>(numberOf(value)));
+        setPlayState(movie, commandOf(value));
     else if (name == "seekTime")
         movie.seekTime = numberOf(value);
     else if (name == "autoRepeat")

@@ -8,7 +8,8 @@
 //   NPP_New type="..." mode=1 argc=N name="value" ...   every attribute, in the order received
 //   NPP_Destroy, NPP_SetWindow width=W height=H, NPP_NewStream url="...", NPP_DestroyStream ...
 //   NPP_HandleEvent what=N                               null events (what=0) are not logged
-//   NPP_GetValue variable=N -> error                     the scriptable object request
+//   NPP_GetValue variable=N -> error                     the scriptable object request (a new
+//                                                       object over the instance's table each time)
 //   NPO_HasMethod Name -> true|false
 //   NPO_Invoke Name(kind:value, ...) -> kind:value | failed | missing   ("(override)" when an
 //                                                       override answered in the method's place)

@@ -26,6 +26,7 @@
 #include "../kit/FakePlayerKit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -61,9 +62,11 @@ struct RealState {
     int loads = 0;
 };
 
+// Never destroyed: values it holds may be the host's objects, which are gone by the time the
+// process runs its exit handlers.
 RealState& real()
 {
-    static RealState state;
+    static RealState& state = *new RealState;
     return state;
 }
 
@@ -88,7 +91,7 @@ bool flag(const Arguments& a)
 int32_t intOf(const Arguments& a)
 {
     const double number = a.empty() ? 0 : a[0].numeric().value_or(0);
-    return static_cast<int32_t>(std::clamp(number, -2147483648.0, 2147483647.0));
+    return std::isnan(number) ? 0 : static_cast<int32_t>(std::clamp(number, -2147483648.0, 2147483647.0));
 }
 
 // The arguments as callback-args asks: right, one fewer, one more, numbers as strings, or nulls.
