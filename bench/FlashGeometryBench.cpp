@@ -1,7 +1,7 @@
 // The zoom and pan geometry over 1,024 rectangles (zoom in, zoom out, a percentage and its read-back,
 // one drag step) against the same arithmetic written inline in the loop, without the saturating
 // stores and the calls.
-#include "flash/QZFlashGeometry.h"
+#include <Vantorel/QZFlashGeometry.h>
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "flash/QZFlashGeometry.h"
+#include <Vantorel/QZFlashGeometry.h>
 
 #include <algorithm>
 #include <cassert>

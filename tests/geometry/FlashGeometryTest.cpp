@@ -1,7 +1,7 @@
 // The Flash view's zoom, pan and drag geometry: one table of operations on a 550 x 400 pixel movie
 // (frame 11000 x 8000 twips, limit 14400 twips beyond it on every side) and on crafted frames
 // whose sums and products pass 32 bits.
-#include "flash/QZFlashGeometry.h"
+#include <Vantorel/QZFlashGeometry.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ScriptedPluginView.h"
 
 #include "host/BrowserFunctions.h"
-#include "tests/plugins/common/TextEscapes.h"
+#include "../plugins/common/TextEscapes.h"
 
 #include <cmath>
 #include <cstdio>
