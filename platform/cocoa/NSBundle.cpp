@@ -74,26 +74,14 @@ std::map<std::string, std::string> readInfoStrings(const std::string& plistPath)
     return strings;
 }
 
-std::string executableFolder()
+std::string executablePath()
 {
     std::string path(4096, '\0');
     const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
     if (length <= 0 || static_cast<size_t>(length) == path.size())
         return "/";
     path.resize(static_cast<size_t>(length));
-    return parentOf(path);
-}
-
-// The process's own bundle, worked out from where its executable is.
-std::shared_ptr<NSBundle> processBundle()
-{
-    const std::string folder = executableFolder();
-    if (endsWith(folder, "/Contents/MacOS")) {
-        const std::string bundle = parentOf(parentOf(folder));
-        if (endsWith(bundle, ".app"))
-            return NSBundle::bundleWithPath(bundle);
-    }
-    return NSBundle::bundleWithPath(folder);
+    return path;
 }
 
 // Never destroyed: the main bundle is asked for from any thread, also while the process exits.
@@ -122,12 +110,23 @@ std::shared_ptr<NSBundle> NSBundle::bundleWithPath(const std::string& path)
     return std::shared_ptr<NSBundle>(new NSBundle(path));
 }
 
+std::shared_ptr<NSBundle> NSBundle::bundleForExecutable(const std::string& executablePath)
+{
+    const std::string folder = parentOf(executablePath);
+    if (endsWith(folder, "/Contents/MacOS")) {
+        const std::string bundle = parentOf(parentOf(folder));
+        if (endsWith(bundle, ".app"))
+            return bundleWithPath(bundle);
+    }
+    return bundleWithPath(folder);
+}
+
 std::shared_ptr<NSBundle> NSBundle::mainBundle()
 {
     std::lock_guard<std::mutex> hold(mainBundleLock);
     std::shared_ptr<NSBundle>& slot = mainBundleSlot();
     if (!slot)
-        slot = processBundle();
+        slot = bundleForExecutable(executablePath());
     return slot;
 }
 

@@ -15,7 +15,8 @@ enum {
 
 static const uint8_t compilerEntry[2] = {0x90, 0x90};
 static const uint8_t preparedEntry[2] = {0x66, 0x90};
-static const uint8_t shortJumpToPad[2] = {0xEB, (uint8_t)-padLength};
+/* Relative to the end of the jump itself: back over the entry and the pad. */
+static const uint8_t shortJumpToPad[2] = {0xEB, (uint8_t)-(padLength + 2)};
 
 static pthread_mutex_t patchLock = PTHREAD_MUTEX_INITIALIZER;
 

@@ -15,6 +15,9 @@ public:
     // Null when the path is not a folder.
     static std::shared_ptr<NSBundle> bundleWithPath(const std::string& path);
 
+    // The bundle an executable at this path belongs to, by the layout rule above.
+    static std::shared_ptr<NSBundle> bundleForExecutable(const std::string& executablePath);
+
     // Safe on any thread.
     static std::shared_ptr<NSBundle> mainBundle();
     // Replaces the main bundle; null goes back to the process's own. Answers the one set before.
