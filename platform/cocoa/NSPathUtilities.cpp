@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <deque>
 #include <optional>
 #include <sstream>
@@ -47,7 +48,9 @@ std::optional<std::string> resolved(const std::string& path)
 {
     std::vector<std::string> done;
     std::deque<std::string> pending = components(path);
-    bool exists = true;
+    // How many leading components of done exist (and are resolved); past the first missing one
+    // the rest is taken by name.
+    size_t existing = 0;
     int hops = 0;
     while (!pending.empty()) {
         const std::string part = pending.front();
@@ -57,22 +60,26 @@ std::optional<std::string> resolved(const std::string& path)
         if (part == "..") {
             if (!done.empty())
                 done.pop_back();
+            existing = std::min(existing, done.size());
             continue;
         }
+        const bool parentExists = existing == done.size();
         done.push_back(part);
         struct stat status;
-        if (!exists || lstat(joined(done).c_str(), &status) != 0) {
-            exists = false;
+        if (!parentExists || lstat(joined(done).c_str(), &status) != 0)
+            continue;
+        if (!S_ISLNK(status.st_mode)) {
+            ++existing;
             continue;
         }
-        if (!S_ISLNK(status.st_mode))
-            continue;
         std::optional<std::string> target = linkTarget(joined(done));
         if (!target || ++hops > maxLinkHops)
             return std::nullopt;
         done.pop_back();
-        if (!target->empty() && target->front() == '/')
+        if (!target->empty() && target->front() == '/') {
             done.clear();
+            existing = 0;
+        }
         std::deque<std::string> targetParts = components(*target);
         pending.insert(pending.begin(), targetParts.begin(), targetParts.end());
     }

@@ -120,11 +120,14 @@ OSStatus AudioUnitSetParameter(AudioUnit inUnit, AudioUnitParameterID inID, Audi
     (void)inBufferOffsetInFrames;
     VNLStandInRecordCall(kVNLAudioUnitSetParameter);
     OSStatus status = checkParameter(inID, inScope, inElement);
-    if (!VNLHandleRegistryUse(&units, inUnit, status == noErr ? setVolume : ignoreRecord, &inValue))
+    if (!VNLHandleRegistryUse(&units, inUnit, ignoreRecord, NULL))
         return badComponentInstance;
     if (status != noErr)
         return status;
     notifyObserver(inUnit, inID, inValue);
+    /* Disposed of by the observer meanwhile: refused like any unknown handle. */
+    if (!VNLHandleRegistryUse(&units, inUnit, setVolume, &inValue))
+        return badComponentInstance;
     return noErr;
 }
 

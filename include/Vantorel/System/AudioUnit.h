@@ -67,8 +67,9 @@ OSStatus AudioUnitGetParameter(AudioUnit inUnit, AudioUnitParameterID inID, Audi
 /* Whether the unit is started (0 for an unknown handle). */
 Boolean VNLAudioUnitIsRunning(AudioUnit unit);
 
-/* Called after each parameter a unit accepted, on the caller's thread, outside the model's lock;
-   NULL removes it. For tests that act between two calls of the audio system. */
+/* Called with each parameter value a unit is about to take (after the checks, before the value
+   is stored), on the caller's thread, outside the model's lock; NULL removes it. For tests that
+   act inside a call of the audio system, as another thread could. */
 typedef void (*VNLAudioUnitParameterObserver)(AudioUnit unit, AudioUnitParameterID parameter,
                                               AudioUnitParameterValue value, void* context);
 void VNLSetAudioUnitParameterObserver(VNLAudioUnitParameterObserver observer, void* context);
