@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -47,7 +48,16 @@ TEST(FunctionPatchThreads, CallersSeeTheOriginalOrTheReplacementAndNothingElse)
     std::vector<Target> functions;
     for (const auto& [target, replacement] : targets)
         functions.push_back(target);
-    ASSERT_EQ(patchable::prepare<int(int)>(functions), targetCount);
+    ASSERT_EQ(patchable::prepare<int(int)>(functions), targetCount) << [&] {
+        std::string unprepared;
+        for (int n = 0; n < targetCount; ++n) {
+            const auto bytes = patchable::padAndEntry(functions[n]);
+            if (bytes[14] != 0x66)
+                unprepared += " " + std::to_string(n) + "@" + std::to_string(patchable::addressOf(functions[n]) % 64)
+                    + "=" + std::to_string(bytes[0]) + "," + std::to_string(bytes[14]) + "," + std::to_string(bytes[15]);
+        }
+        return "unprepared:" + unprepared;
+    }();
 
     std::atomic<bool> patching{true};
     std::atomic<int> wrongAnswers{0};
