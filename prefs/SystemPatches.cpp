@@ -36,7 +36,7 @@ static_assert(std::is_trivially_destructible_v<std::mutex>);
 std::mutex rootLock;
 char rootPath[PATH_MAX] = "/home";
 
-// The parent's path buffer, as the design sized it: a longer path is never redirected.
+// The buffer for the parent folder's path: a parent with a longer path is never redirected.
 constexpr UInt32 parentPathSize = 255;
 // The longest bundle identifier used as a folder name, in UTF-16 units.
 constexpr size_t maxIdentifierLength = 510;

@@ -109,3 +109,20 @@ TEST_F(ProbeSystemCalls, WithTheSwitchesOffThePlugInSeesTheSystemAsItIs)
 }
 
 } // namespace
+
+namespace {
+
+// The host never touched the preferences: the package's load installs the patches all the same.
+TEST(ProbeLoad, InstallsThePatchesForAHostThatNeverAskedForThem)
+{
+    EXPECT_EQ(reentryOf(gReentry_SetThemeCursorOriginal), nullptr);
+    ProbeHost host;
+    auto view = host.makeView();
+    ASSERT_TRUE(view->start());
+    EXPECT_NE(reentryOf(gReentry_SetThemeCursorOriginal), nullptr);
+    EXPECT_NE(reentryOf(gReentry_SndDoCommandOriginal), nullptr);
+    EXPECT_NE(reentryOf(gReentry_FSMakeFSRefUnicodeOriginal), nullptr);
+    view->stop();
+}
+
+} // namespace

@@ -17,8 +17,9 @@ extern "C" {
 #endif
 
 /* The entry a patchable function needs; the compiler must also leave it whole (no inlining, no
-   clones), which noipa ensures. */
-#define VNL_PATCHABLE __attribute__((patchable_function_entry(16, 14), noipa))
+   clones), which noipa ensures. The pad starts on a 16-byte boundary, also in unoptimised builds,
+   so that the entry never straddles a cache line. */
+#define VNL_PATCHABLE __attribute__((patchable_function_entry(16, 14), noipa, aligned(16)))
 
 typedef int mach_error_t;
 
