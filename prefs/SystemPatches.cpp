@@ -3,6 +3,7 @@
 #include <Vantorel/Cocoa/NSBundle.h>
 #include <Vantorel/QZVNLPreferences.h>
 
+#include <cassert>
 #include <climits>
 #include <cstring>
 #include <mutex>
@@ -27,6 +28,7 @@ template <class Function>
 Function* original(Function*& pointer, Function* unpatched)
 {
     Function* reentry = reentryOf(pointer);
+    assert(reentry && "a replacement runs only once its function is patched");
     return reentry ? reentry : unpatched;
 }
 

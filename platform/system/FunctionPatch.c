@@ -1,6 +1,7 @@
 #define _GNU_SOURCE
 #include <Vantorel/System/FunctionPatch.h>
 
+#include <assert.h>
 #include <dlfcn.h>
 #include <pthread.h>
 #include <stdint.h>
@@ -105,6 +106,7 @@ static mach_error_t patchLocked(uint8_t* entry, const void* replacement, void** 
     /* Whoever enters the replacement from now on may call through the re-entry pointer at once. */
     __atomic_store_n(reentry, (void*)(entry + sizeof preparedEntry), __ATOMIC_RELEASE);
     storeEntry(entry, shortJumpToPad);
+    assert(memcmp(entry, shortJumpToPad, sizeof shortJumpToPad) == 0);
     setWritable(pad, padLength + 2, 0);
     return err_none;
 }

@@ -1,7 +1,10 @@
 #include "HandleRegistry.h"
 
+#include <assert.h>
+
 static size_t indexOf(const VNLHandleRegistry* registry, const void* handle)
 {
+    assert(registry->count <= kVNLHandleRegistryCapacity);
     for (size_t i = 0; i < registry->count; ++i) {
         if (registry->handles[i] == handle)
             return i;
