@@ -38,7 +38,7 @@ void PluginLog::clear()
         control_("clear");
 }
 
-int PluginLog::control(const std::string& command)
+int PluginLog::control(const std::string& command) const
 {
     return control_ ? control_(command.c_str()) : -1;
 }
