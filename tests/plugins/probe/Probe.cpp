@@ -25,6 +25,8 @@ namespace {
 
 NPNetscapeFuncs browser;
 std::string logText;
+// NPP_HandleEvent calls of all instances, logged or not.
+int eventCount = 0;
 
 void logLine(const std::string& line)
 {
@@ -546,6 +548,7 @@ int16_t probeHandleEvent(NPP npp, void* event)
 {
     const auto* record = static_cast<const EventRecord*>(event);
     Instance* instance = instanceOf(npp);
+    ++eventCount;
     if (!instance || !instance->quietEvents)
         logLine(record ? "NPP_HandleEvent " + eventFields(*record) : std::string("NPP_HandleEvent event=null"));
     runBehaviours(Hook::HandleEvent, npp, record);
@@ -601,6 +604,8 @@ TP_EXPORT int TP_Control(const char* command)
         logText.clear();
         return 0;
     }
+    if (command && std::strcmp(command, "event-count") == 0)
+        return eventCount;
     return -1;
 }
 
