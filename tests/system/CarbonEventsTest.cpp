@@ -264,12 +264,12 @@ TEST(ConvertToEventRecord, RawKeyboardEvents)
         EventRecord record;
         std::memset(&record, 0xAB, sizeof record);
         ASSERT_TRUE(ConvertEventRefToEventRecord(event, &record));
-        EXPECT_EQ(record.what, c.what);
-        EXPECT_EQ(record.message, 0x34C3u) << "key code's low byte, then the first character byte";
-        EXPECT_EQ(record.where.v, 40);
-        EXPECT_EQ(record.where.h, 30);
-        EXPECT_EQ(record.modifiers, c.modifiers);
-        EXPECT_EQ(record.when, EventTimeToTicks(GetEventTime(event)));
+        EXPECT_EQ(EventKind(record.what), c.what);
+        EXPECT_EQ(uint32_t(record.message), 0x34C3u) << "key code's low byte, then the first character byte";
+        EXPECT_EQ(int16_t(record.where.v), 40);
+        EXPECT_EQ(int16_t(record.where.h), 30);
+        EXPECT_EQ(EventModifiers(record.modifiers), c.modifiers);
+        EXPECT_EQ(uint32_t(record.when), EventTimeToTicks(GetEventTime(event)));
         ReleaseEvent(event);
     }
 }
@@ -283,8 +283,8 @@ TEST(ConvertToEventRecord, OtherEventsGiveANullRecord)
         record.what = keyDown;
         record.message = 5;
         EXPECT_FALSE(ConvertEventRefToEventRecord(event, &record));
-        EXPECT_EQ(record.what, nullEvent);
-        EXPECT_EQ(record.message, 0u);
+        EXPECT_EQ(EventKind(record.what), nullEvent);
+        EXPECT_EQ(uint32_t(record.message), 0u);
     }
     EXPECT_FALSE(ConvertEventRefToEventRecord(modifiers, nullptr));
     ReleaseEvent(modifiers);
