@@ -12,6 +12,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using testing::ElementsAre;
@@ -234,19 +236,36 @@ TEST_F(Input, TheHandlerHoldsTheViewAcrossItsBytes)
     EXPECT_EQ(host.count("NPP_Destroy"), 1u);
 }
 
-TEST_F(Input, APluginThatStopsItsViewFromInsideAnEvent)
+TEST_F(Input, APluginStopsItsViewOrTheHostDropsItFromInsideAnEvent)
 {
     for (const char* what : {"1", "3", "31", "33"}) {
-        auto view = startedView({{"event-calls", "useragent"}, {"event-calls-what", what}});
-        host.onUserAgent = [](QZNetscapePluginView& v) { v.stop(); };
-        mouse(NSMouseMoved, 60, 60);
-        mouse(NSLeftMouseDown, 60, 60);
-        key(NSKeyDown, "a", 0);
-        key(NSKeyUp, "a", 0);
-        EXPECT_FALSE(view->isStarted()) << what;
-        EXPECT_EQ(host.count("NPP_Destroy"), 1u) << what;
-        view->removeFromSuperview();
-        host.window->makeFirstResponder(nullptr);
+        for (bool drop : {false, true}) {
+            auto view = startedView({{"event-calls", "useragent"}, {"event-calls-what", what}});
+            std::weak_ptr<QZNetscapePluginView> weak = view;
+            if (drop) {
+                host.onUserAgent = [&](QZNetscapePluginView& v) {
+                    v.removeFromSuperview();
+                    view.reset();
+                };
+            } else
+                host.onUserAgent = [](QZNetscapePluginView& v) { v.stop(); };
+            mouse(NSMouseMoved, 60, 60);
+            mouse(NSLeftMouseDown, 60, 60);
+            key(NSKeyDown, "a", 0);
+            key(NSKeyUp, "a", 0);
+            mouse(NSMouseMoved, 10, 10);
+            EXPECT_EQ(host.count("NPP_Destroy"), 1u) << what << (drop ? " dropped" : " stopped");
+            if (drop) {
+                EXPECT_TRUE(weak.expired()) << what;
+                continue;
+            }
+            EXPECT_FALSE(view->isStarted()) << what;
+            const auto lines = host.lines();
+            const auto destroy = std::find(lines.begin(), lines.end(), "NPP_Destroy save=null");
+            EXPECT_EQ(std::count_if(destroy, lines.end(), [](const auto& l) { return l.rfind("NPP_HandleEvent", 0) == 0; }), 0)
+                << what << ": nothing reaches the plug-in after its end";
+            view->removeFromSuperview();
+        }
     }
 }
 
