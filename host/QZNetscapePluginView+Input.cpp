@@ -1,7 +1,7 @@
 // Category Input: mouse, focus and keyboard. What reaches the view as a responder becomes Carbon
-// records for the plug-in. Keys take the way of a Carbon application's keys: the raw event goes to text input,
-// and the text-input handler, installed on the window while the view has focus, sends each
-// character byte to the plug-in as a key record of its own.
+// records for the plug-in. Keys take the way of a Carbon application's keys: the raw event goes
+// to text input, and the text-input handler, installed on the window while the view has focus,
+// sends each character byte to the plug-in as a key record of its own.
 #include <Vantorel/QZNetscapePluginView.h>
 
 #include <Vantorel/Cocoa/NSCursor.h>
@@ -186,6 +186,8 @@ uint32_t QZNetscapePluginView::keyMessageForEvent(const NSEvent& event)
 OSStatus QZNetscapePluginView::TSMEventHandler(EventHandlerCallRef, EventRef event, void* userData)
 {
     auto* view = static_cast<QZNetscapePluginView*>(userData);
+    if (!view)
+        return noErr;
     EventRef raw = nullptr;
     if (GetEventParameter(event, kEventParamTextInputSendKeyboardEvent, typeEventRef, nullptr, sizeof raw, nullptr, &raw)
         != noErr)

@@ -192,7 +192,6 @@ public:
     // On the event target of the window's Carbon window; nothing without one.
     void installKeyEventHandler();
     void removeKeyEventHandler();
-    bool hasKeyEventHandler() const { return keyEventHandler_ != nullptr; }
     // The message of a key release: key code * 256 + the first byte of the characters in the
     // system encoding, else in lossy Mac Cyrillic; 0 when neither gives bytes.
     static uint32_t keyMessageForEvent(const NSEvent& event);
