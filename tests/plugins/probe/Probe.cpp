@@ -4,6 +4,8 @@
 //
 // Instance behaviours are rows of one table: an attribute name, the entry point it acts in, and
 // the handler that runs there with the attribute's value. A new behaviour is a new row.
+#include "Probe.h"
+
 #include <Vantorel/NPAPI.h>
 #include <Vantorel/System/Events.h>
 
@@ -283,6 +285,8 @@ void runBrowserCalls(NPP npp, const std::string& names)
             callURLRequest(npp, name.substr(8));
             continue;
         }
+        if (probe::scripting::runCall(npp, name))
+            continue;
         auto call = browserCalls.find(name);
         if (call == browserCalls.end())
             logLine("unknown call " + name);
@@ -293,7 +297,8 @@ void runBrowserCalls(NPP npp, const std::string& names)
 
 // ---- Behaviours by attribute.
 
-enum class Hook { New, Destroy, SetWindow, NewStream, WriteReady, Write, StreamAsFile, DestroyStream, HandleEvent, URLNotify };
+enum class Hook { New, Destroy, SetWindow, NewStream, WriteReady, Write, StreamAsFile, DestroyStream, HandleEvent, URLNotify,
+    GetValue };
 
 struct Call {
     NPP npp;
@@ -328,6 +333,7 @@ const Behaviour behaviours[] = {
     {"destroystream-calls", Hook::DestroyStream, runCalls},
     {"event-calls", Hook::HandleEvent, runCalls},
     {"urlnotify-calls", Hook::URLNotify, runCalls},
+    {"getvalue-calls", Hook::GetValue, runCalls},
 };
 
 NPError runBehaviours(Hook hook, NPP npp)
@@ -376,6 +382,7 @@ NPError probeNew(NPMIMEType type, NPP npp, uint16_t mode, int16_t argc, char* ar
     instance->quietStreams = instance->attributes.count("quiet-streams") > 0;
     chooseBehaviours(*instance);
     npp->pdata = instance;
+    probe::scripting::instanceCreated(npp);
     const NPError error = runBehaviours(Hook::New, npp);
     // The arrays belong to the browser until NPP_New returns; a plug-in may read them after its
     // browser calls, when the host may have set new attributes.
@@ -392,6 +399,7 @@ NPError probeDestroy(NPP npp, NPSavedData** save)
 {
     logLine("NPP_Destroy save=" + pointer(save));
     runBehaviours(Hook::Destroy, npp);
+    probe::scripting::instanceDestroyed(npp);
     if (npp) {
         delete instanceOf(npp);
         npp->pdata = nullptr;
@@ -525,10 +533,11 @@ void probeURLNotify(NPP npp, const char* url, NPReason reason, void* notifyData)
     runBehaviours(Hook::URLNotify, npp);
 }
 
-NPError probeGetValue(NPP, NPPVariable variable, void*)
+NPError probeGetValue(NPP npp, NPPVariable variable, void* value)
 {
     logLine("NPP_GetValue variable=" + std::to_string(variable));
-    return NPERR_GENERIC_ERROR;
+    runBehaviours(Hook::GetValue, npp);
+    return probe::scripting::getValue(npp, variable, value).value_or(NPERR_GENERIC_ERROR);
 }
 
 NPError probeSetValue(NPP, NPNVariable variable, void*)
@@ -555,6 +564,44 @@ int emptyBrowserSlots(const NPNetscapeFuncs* funcs, int* slots)
 
 } // namespace
 
+// ---- What the probe's other source files use.
+
+const NPNetscapeFuncs& probe::browserTable()
+{
+    return browser;
+}
+
+void probe::log(const std::string& line)
+{
+    logLine(line);
+}
+
+const std::map<std::string, std::string>* probe::attributesOf(NPP npp)
+{
+    Instance* instance = instanceOf(npp);
+    return instance ? &instance->attributes : nullptr;
+}
+
+void probe::runBrowserCallsOf(NPP npp, const std::string& names)
+{
+    runBrowserCalls(npp, names);
+}
+
+std::vector<std::string> probe::wordsOf(const std::string& text)
+{
+    return words(text);
+}
+
+std::string probe::unescapedText(const std::string& text)
+{
+    return unescaped(text);
+}
+
+std::string probe::escapedText(const char* bytes, size_t length)
+{
+    return escaped(bytes, length);
+}
+
 TP_EXPORT const char* TP_Log()
 {
     return logText.c_str();
@@ -566,7 +613,7 @@ TP_EXPORT int TP_Control(const char* command)
         logText.clear();
         return 0;
     }
-    return -1;
+    return command ? probe::scripting::control(command) : -1;
 }
 
 TP_EXPORT NPError NP_Initialize(NPNetscapeFuncs* funcs)
