@@ -89,7 +89,7 @@ private:
             JS_ClearPendingException(cx_);
         if (!spend(length))
             return HostValue::null();
-        HostValue elements = HostValue::array();
+        HostValue elements = HostValue::arrayWithCapacity(length);
         JS::RootedValue element(cx_);
         for (uint32_t i = 0; i < length; ++i) {
             if (JS_GetElement(cx_, array, i, &element)) {

@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <functional>
 
 namespace {
@@ -153,6 +154,17 @@ HostValue HostValue::array(std::initializer_list<HostValue> elements)
     return value;
 }
 
+HostValue HostValue::arrayWithCapacity(size_t capacity)
+{
+    HostValue value = array();
+    try {
+        value.mutableArray()->elements.reserve(capacity);
+    } catch (const std::exception&) {
+        // Only a hint: the array grows as elements come.
+    }
+    return value;
+}
+
 HostValue HostValue::dictionary()
 {
     HostValue value;
@@ -216,10 +228,15 @@ HostValue HostValue::objectAtIndex(size_t index) const
 
 bool HostValue::addObject(const HostValue& value)
 {
+    return addObject(HostValue(value));
+}
+
+bool HostValue::addObject(HostValue&& value)
+{
     ArrayStorage* storage = mutableArray();
     if (!storage || value.isNil())
         return false;
-    storage->elements.push_back(value);
+    storage->elements.push_back(std::move(value));
     return true;
 }
 

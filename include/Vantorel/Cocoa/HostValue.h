@@ -69,6 +69,8 @@ public:
     static HostValue data(std::shared_ptr<NSData> data);
     static HostValue array();
     static HostValue array(std::initializer_list<HostValue> elements);
+    // An empty array with room for that many elements (a hint; at most what memory allows).
+    static HostValue arrayWithCapacity(size_t capacity);
     static HostValue dictionary();
 
     Type type() const { return type_; }
@@ -101,6 +103,7 @@ public:
     HostValue objectAtIndex(size_t index) const;
     // NO (nothing stored) for nil or when this is not an array.
     bool addObject(const HostValue& value);
+    bool addObject(HostValue&& value);
     void removeAllObjects();
     // nil when absent or not a dictionary.
     HostValue objectForKey(const HostValue& key) const;
