@@ -90,6 +90,23 @@ TEST(ScriptEngine, RunawayScriptsEndInCatchableErrors)
     EXPECT_EQ(realm.evaluateToHost("1 + 1").intValue(), 2);
 }
 
+TEST(ScriptEngine, TheLanguageIsCurrentECMAScriptWithoutWebAssembly)
+{
+    TestRealm realm;
+    const struct {
+        const char* script;
+        const char* result;
+    } cases[] = {
+        {"typeof WebAssembly", "undefined"},
+        {"try { eval('var f = function(x) x * 2'); 'parsed' } catch (e) { e.name }", "SyntaxError"},
+        {"try { eval('for each (var v in [1]) {}'); 'parsed' } catch (e) { e.name }", "SyntaxError"},
+        {"[1, 2].map(x => x * 2).join()", "2,4"},
+        {"`${1 + 1}`", "2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(realm.evaluateToHost(c.script).UTF8String(), c.result) << c.script;
+}
+
 TEST(ScriptEngine, ATornDownGlobalIsCollectedWhileOthersRun)
 {
     TestRealm survivor;
