@@ -75,17 +75,21 @@ std::unique_ptr<ScriptGlobal> ScriptGlobal::create(JSContext* cx, ScriptGlobalCl
     JS::SetRealmPrivate(JS::GetObjectRealmOrNull(object), global.get());
     ScriptEngine::addGlobal(global.get());
     JSAutoRealm realm(cx, object);
-    global->dress(object);
+    // A global without the catch-all still serves; only missing functions then fail as usual.
+    MissingFunctionCatchAll::install(cx, object);
     JS_ClearPendingException(cx);
     return global;
 }
 
-// What a window needs of its own; each step that fails leaves the global as made.
-bool ScriptGlobal::dress(JS::HandleObject global)
+bool ScriptGlobal::defineNoSuchMethod()
 {
-    const bool hook = JS_DefineFunction(cx_, global, "__noSuchMethod__", noSuchMethod, 2, 0);
+    if (!root_)
+        return false;
+    JSAutoRealm realm(cx_, root_->get());
+    JS::RootedObject global(cx_, root_->get());
+    const bool defined = JS_DefineFunction(cx_, global, "__noSuchMethod__", noSuchMethod, 2, 0);
     JS_ClearPendingException(cx_);
-    return MissingFunctionCatchAll::install(cx_, global) && hook;
+    return defined;
 }
 
 ScriptGlobal::~ScriptGlobal()

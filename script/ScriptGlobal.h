@@ -44,6 +44,10 @@ public:
     // The global of the realm the context is in; null outside every live global's realm.
     static ScriptGlobal* current(JSContext* cx);
 
+    // Defines the global's own __noSuchMethod__ (not enumerable, two declared arguments), which
+    // scripts may call directly; a window defines it after its other properties.
+    bool defineNoSuchMethod();
+
     // Enters the global's realm for the life of the entry.
     // Script errors are dropped, as the engine reports nothing: an exception still pending when
     // the entry ends is cleared there.
@@ -91,7 +95,6 @@ public:
 private:
     ScriptGlobal(JSContext* cx, ScriptGlobalClient* client) : cx_(cx), client_(client) { }
     static JSObject* newGlobalObject(JSContext* cx);
-    bool dress(JS::HandleObject global);
 
     JSContext* cx_;
     ScriptGlobalClient* client_;

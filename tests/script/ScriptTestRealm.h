@@ -39,8 +39,10 @@ class TestRealm : public ScriptGlobalClient {
 public:
     TestRealm() : cx(ScriptEngine::context()), global(ScriptGlobal::create(cx, this))
     {
-        if (global)
+        if (global) {
+            global->defineNoSuchMethod();
             entry = std::make_unique<ScriptGlobal::Entry>(*global);
+        }
     }
     ~TestRealm() { entry.reset(); }
 
