@@ -103,13 +103,41 @@ void callUserAgentWithoutInstance(NPP)
     logLine("NPN_UserAgent(NULL) -> " + quoted(browser.uagent(nullptr)));
 }
 
+// The window's objects: "getvalue-window" and "getvalue-element" ask and release at once;
+// "keep-window" and "keep-element" keep the reference past the instance's end, until
+// TP_Control("release kept").
+std::vector<NPObject*> keptObjects;
+
+NPObject* getScriptObject(NPP npp, NPNVariable variable, const char* name, const char* how)
+{
+    NPObject* object = reinterpret_cast<NPObject*>(0x1);
+    NPError error = browser.getvalue(npp, variable, &object);
+    logLine(std::string("NPN_GetValue(") + name + ")" + how + " -> " + std::to_string(error) + " object=" + pointer(object));
+    return error == NPERR_NO_ERROR ? object : nullptr;
+}
+
 void callGetWindowObject(NPP npp)
 {
-    NPObject* window = reinterpret_cast<NPObject*>(0x1);
-    NPError error = browser.getvalue(npp, NPNVWindowNPObject, &window);
-    logLine("NPN_GetValue(NPNVWindowNPObject) -> " + std::to_string(error) + " object=" + pointer(window));
-    if (error == NPERR_NO_ERROR && window)
+    if (NPObject* window = getScriptObject(npp, NPNVWindowNPObject, "NPNVWindowNPObject", ""))
         browser.releaseobject(window);
+}
+
+void callGetElementObject(NPP npp)
+{
+    if (NPObject* element = getScriptObject(npp, NPNVPluginElementNPObject, "NPNVPluginElementNPObject", ""))
+        browser.releaseobject(element);
+}
+
+void callKeepWindowObject(NPP npp)
+{
+    if (NPObject* window = getScriptObject(npp, NPNVWindowNPObject, "NPNVWindowNPObject", " kept"))
+        keptObjects.push_back(window);
+}
+
+void callKeepElementObject(NPP npp)
+{
+    if (NPObject* element = getScriptObject(npp, NPNVPluginElementNPObject, "NPNVPluginElementNPObject", " kept"))
+        keptObjects.push_back(element);
 }
 
 void callStatus(NPP npp)
@@ -148,6 +176,9 @@ const std::map<std::string, BrowserCall> browserCalls = {
     {"useragent", callUserAgent},
     {"useragent-null", callUserAgentWithoutInstance},
     {"getvalue-window", callGetWindowObject},
+    {"getvalue-element", callGetElementObject},
+    {"keep-window", callKeepWindowObject},
+    {"keep-element", callKeepElementObject},
     {"getvalue-drawingmodel", callGetDrawingModel},
     {"status", callStatus},
     {"geturl", callGetURL},
@@ -531,6 +562,14 @@ TP_EXPORT int TP_Control(const char* command)
     if (command && std::strcmp(command, "clear") == 0) {
         logText.clear();
         return 0;
+    }
+    if (command && std::strcmp(command, "release kept") == 0) {
+        const int count = static_cast<int>(keptObjects.size());
+        for (NPObject* object : keptObjects)
+            browser.releaseobject(object);
+        keptObjects.clear();
+        logLine("released " + std::to_string(count) + " kept objects");
+        return count;
     }
     return -1;
 }
