@@ -9,6 +9,8 @@
 #include <Vantorel/NPAPI.h>
 #include <Vantorel/System/Events.h>
 
+#include "../common/TextEscapes.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -59,14 +61,7 @@ struct Instance {
     std::vector<std::pair<size_t, std::string>> behaviours;
 };
 
-std::vector<std::string> words(const std::string& text)
-{
-    std::istringstream in(text);
-    std::vector<std::string> result;
-    for (std::string word; in >> word;)
-        result.push_back(word);
-    return result;
-}
+using textescapes::words;
 
 // Control characters shown as escapes, so that a header text stays on one log line.
 std::string escaped(const char* text, size_t length)
@@ -110,13 +105,41 @@ void callUserAgentWithoutInstance(NPP)
     logLine("NPN_UserAgent(NULL) -> " + quoted(browser.uagent(nullptr)));
 }
 
+// The window's objects: "getvalue-window" and "getvalue-element" ask and release at once;
+// "keep-window" and "keep-element" keep the reference past the instance's end, until
+// TP_Control("release kept").
+std::vector<NPObject*> keptObjects;
+
+NPObject* getScriptObject(NPP npp, NPNVariable variable, const char* name, const char* how)
+{
+    NPObject* object = reinterpret_cast<NPObject*>(0x1);
+    NPError error = browser.getvalue(npp, variable, &object);
+    logLine(std::string("NPN_GetValue(") + name + ")" + how + " -> " + std::to_string(error) + " object=" + pointer(object));
+    return error == NPERR_NO_ERROR ? object : nullptr;
+}
+
 void callGetWindowObject(NPP npp)
 {
-    NPObject* window = reinterpret_cast<NPObject*>(0x1);
-    NPError error = browser.getvalue(npp, NPNVWindowNPObject, &window);
-    logLine("NPN_GetValue(NPNVWindowNPObject) -> " + std::to_string(error) + " object=" + pointer(window));
-    if (error == NPERR_NO_ERROR && window)
+    if (NPObject* window = getScriptObject(npp, NPNVWindowNPObject, "NPNVWindowNPObject", ""))
         browser.releaseobject(window);
+}
+
+void callGetElementObject(NPP npp)
+{
+    if (NPObject* element = getScriptObject(npp, NPNVPluginElementNPObject, "NPNVPluginElementNPObject", ""))
+        browser.releaseobject(element);
+}
+
+void callKeepWindowObject(NPP npp)
+{
+    if (NPObject* window = getScriptObject(npp, NPNVWindowNPObject, "NPNVWindowNPObject", " kept"))
+        keptObjects.push_back(window);
+}
+
+void callKeepElementObject(NPP npp)
+{
+    if (NPObject* element = getScriptObject(npp, NPNVPluginElementNPObject, "NPNVPluginElementNPObject", " kept"))
+        keptObjects.push_back(element);
 }
 
 void callStatus(NPP npp)
@@ -155,6 +178,9 @@ const std::map<std::string, BrowserCall> browserCalls = {
     {"useragent", callUserAgent},
     {"useragent-null", callUserAgentWithoutInstance},
     {"getvalue-window", callGetWindowObject},
+    {"getvalue-element", callGetElementObject},
+    {"keep-window", callKeepWindowObject},
+    {"keep-element", callKeepElementObject},
     {"getvalue-drawingmodel", callGetDrawingModel},
     {"status", callStatus},
     {"geturl", callGetURL},
@@ -162,37 +188,8 @@ const std::map<std::string, BrowserCall> browserCalls = {
     {"destroystream", callDestroyStream},
 };
 
-// Attribute text with escapes for the bytes an attribute cannot hold as they are: \r, \n, \t,
-// \\ and \xHH (any byte, NUL included). A broken escape stands for itself.
-std::string unescaped(const std::string& text)
-{
-    std::string bytes;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != '\\' || i + 1 == text.size()) {
-            bytes += c;
-            continue;
-        }
-        const char next = text[++i];
-        if (next == 'r')
-            bytes += '\r';
-        else if (next == 'n')
-            bytes += '\n';
-        else if (next == 't')
-            bytes += '\t';
-        else if (next == '\\')
-            bytes += '\\';
-        else if (next == 'x' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1]))
-                 && std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-            bytes += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            bytes += '\\';
-            bytes += next;
-        }
-    }
-    return bytes;
-}
+// Attribute text with escapes for the bytes an attribute cannot hold as they are.
+using textescapes::unescaped;
 
 // A URL request described by the attributes "<name>-form" (get, getnotify, post, postnotify),
 // "<name>-url" and "<name>-target" (absent: a null pointer), "<name>-buf" (the post buffer, its
@@ -612,6 +609,14 @@ TP_EXPORT int TP_Control(const char* command)
     if (command && std::strcmp(command, "clear") == 0) {
         logText.clear();
         return 0;
+    }
+    if (command && std::strcmp(command, "release kept") == 0) {
+        const int count = static_cast<int>(keptObjects.size());
+        for (NPObject* object : keptObjects)
+            browser.releaseobject(object);
+        keptObjects.clear();
+        logLine("released " + std::to_string(count) + " kept objects");
+        return count;
     }
     return command ? probe::scripting::control(command) : -1;
 }
