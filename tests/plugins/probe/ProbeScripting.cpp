@@ -10,10 +10,13 @@
 //   <name>-args    typed arguments, space-separated: void null true false i:<n> d:<x> dbits:<hex>
 //                  s:<text> (escapes: \x00 for a NUL, \x20 for a space) snull:<length> o:<object>
 //   <name>-script  the script of evaluate (escapes allowed); <name>-script-form: text (default),
-//                  nullstring (no NPString at all), nullchars:<length> (NULL bytes with a length)
+//                  length:<n> (only the first n bytes), nullstring (no NPString at all),
+//                  nullchars:<length> (NULL bytes with a length)
 //   <name>-result  null: no result pointer; otherwise a poisoned variant, logged as "unwritten"
 //                  when the browser left it so
-//   <name>-keep    a slot that keeps an Object result (the slot's reference is the result's)
+//   <name>-keep    a slot that keeps an Object result (the slot's reference is the result's);
+//                  TP_Control("release <slot>") or the word "release:<slot>" gives it up ("kept"
+//                  is not a slot name: TP_Control("release kept") is Probe.cpp's)
 // and logs "NPN_<Function>(<name>) -> <answer> result=<typed result>".
 //
 // The scriptable object ("scriptable" attribute: object, none, error or unwritten) is the root of
@@ -714,6 +717,9 @@ Script scriptOf(NPP npp, const std::string& name)
     script.string.UTF8Length = static_cast<uint32_t>(script.bytes.size());
     if (form == "nullstring")
         script.present = false;
+    else if (form.rfind("length:", 0) == 0)
+        script.string.UTF8Length = std::min(script.string.UTF8Length,
+            static_cast<uint32_t>(std::strtoul(form.c_str() + 7, nullptr, 10)));
     else if (form.rfind("nullchars:", 0) == 0) {
         script.string.UTF8Characters = nullptr;
         script.string.UTF8Length = static_cast<uint32_t>(std::strtoul(form.c_str() + 10, nullptr, 10));
@@ -739,12 +745,14 @@ void runScriptCall(NPP npp, const std::string& name)
     const NPIdentifier identifier = identifierNamed(attribute(npp, name + "-id", "null"));
     Arguments arguments(npp, attribute(npp, name + "-args"));
     ResultVariant result(attribute(npp, name + "-result") != "null");
+    // Read before the call: the host may destroy the instance (and its attributes) inside it.
+    const std::string keepSlot = attribute(npp, name + "-keep");
+    Script script = scriptOf(npp, name);
     const NPNetscapeFuncs& b = npn();
     bool answer = false;
-    if (op == "evaluate") {
-        Script script = scriptOf(npp, name);
+    if (op == "evaluate")
         answer = b.evaluate(npp, object, script.present ? &script.string : nullptr, result.pointer());
-    } else if (op == "invoke")
+    else if (op == "invoke")
         answer = b.invoke(npp, object, identifier, arguments.data(), arguments.count(), result.pointer());
     else if (op == "invokedefault")
         answer = b.invokeDefault(npp, object, arguments.data(), arguments.count(), result.pointer());
@@ -762,7 +770,7 @@ void runScriptCall(NPP npp, const std::string& name)
     const bool hasResult = op == "evaluate" || op == "invoke" || op == "invokedefault" || op == "get";
     probe::log(function->second + "(" + name + ") -> " + (answer ? "true" : "false")
                + (hasResult ? " result=" + result.text() : ""));
-    result.finish(attribute(npp, name + "-keep"));
+    result.finish(keepSlot);
     if (object)
         b.releaseobject(object);
 }
