@@ -206,21 +206,29 @@ TEST_F(HostCalls, APluginThatGivesNoObject)
     EXPECT_EQ(countsAfterStop(), "live=0");
 }
 
-// A stop asked for from inside NPP_GetValue (through a delegate) takes effect when that call
-// returns: the instance is gone, so the call only releases the object it got and answers nil.
+// A stop asked for from inside NPP_GetValue (by the delegate, or by the hook of a script the
+// plug-in evaluated there) takes effect when that call returns: the instance is gone, so the call
+// only releases the object it got and answers nil.
 TEST_F(HostCalls, AStopInsideGetValueEndsTheCall)
 {
-    start({{"scriptable", "object"}, {"getvalue-calls", "useragent"}});
-    host.onUserAgent = [](QZNetscapePluginView& stopping) { stopping.stop(); };
-    EXPECT_TRUE(view->invokeFunction("a.b.c").isNil());
-    EXPECT_FALSE(view->isStarted());
-    const std::vector<std::string> lines = host.lines({"NPP_", "object."});
-    ASSERT_THAT(lines, Contains(StartsWith("NPP_Destroy")));
-    const auto destroyed = std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l.rfind("NPP_Destroy", 0) == 0; });
-    for (auto line = destroyed; line != lines.end(); ++line)
-        EXPECT_THAT(*line, testing::AnyOf(StartsWith("NPP_Destroy"), StartsWith("object.deallocate")))
-            << "no call into the destroyed instance's objects";
-    EXPECT_EQ(countsAfterStop(), "live=0");
+    for (const char* calls : {"useragent", "script:ev"}) {
+        SCOPED_TRACE(calls);
+        start({{"scriptable", "object"}, {"getvalue-calls", calls}, {"ev-op", "evaluate"}, {"ev-script", "this.f()"}});
+        host.onUserAgent = [](QZNetscapePluginView& stopping) { stopping.stop(); };
+        view->answer = [this](const HostValue&, const HostValue&) {
+            view->stop();
+            return HostValue();
+        };
+        EXPECT_TRUE(view->invokeFunction("a.b.c").isNil());
+        EXPECT_FALSE(view->isStarted());
+        const std::vector<std::string> lines = host.lines({"NPP_", "object."});
+        ASSERT_THAT(lines, Contains(StartsWith("NPP_Destroy")));
+        const auto destroyed = std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l.rfind("NPP_Destroy", 0) == 0; });
+        for (auto line = destroyed; line != lines.end(); ++line)
+            EXPECT_THAT(*line, testing::AnyOf(StartsWith("NPP_Destroy"), StartsWith("object.deallocate")))
+                << "no call into the destroyed instance's objects";
+        EXPECT_EQ(countsAfterStop(), "live=0");
+    }
 }
 
 TEST_F(HostCalls, AStopInsideInvokeDropsTheAnswer)
