@@ -206,15 +206,7 @@ TEST(ScriptingView, TheWindowObjectAtEveryStage)
 
 TEST(ScriptingView, EngineFailuresRaiseBeforeTheInstanceIsMade)
 {
-    const struct {
-        ScriptEngine::Stage stage;
-        const char* reason;
-    } cases[] = {
-        {ScriptEngine::Stage::Runtime, "error creating JavaScript runtime"},
-        {ScriptEngine::Stage::Context, "error creating JavaScript context"},
-        {ScriptEngine::Stage::Global, "error creating JavaScript global object"},
-    };
-    for (const auto& c : cases) {
+    for (const StageCase& c : stageCases) {
         SCOPED_TRACE(c.reason);
         ProbeHost host;
         auto view = host.makeView<RecordingView>();

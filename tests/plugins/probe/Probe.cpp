@@ -108,36 +108,21 @@ void callUserAgentWithoutInstance(NPP)
 // TP_Control("release kept").
 std::vector<NPObject*> keptObjects;
 
-NPObject* getScriptObject(NPP npp, NPNVariable variable, const char* name, const char* how)
+// Asks for the window object or the element object; releases it at once, or keeps it.
+template <NPNVariable variable, bool keep>
+void callScriptObject(NPP npp)
 {
+    const char* name = variable == NPNVWindowNPObject ? "NPNVWindowNPObject" : "NPNVPluginElementNPObject";
     NPObject* object = reinterpret_cast<NPObject*>(0x1);
     NPError error = browser.getvalue(npp, variable, &object);
-    logLine(std::string("NPN_GetValue(") + name + ")" + how + " -> " + std::to_string(error) + " object=" + pointer(object));
-    return error == NPERR_NO_ERROR ? object : nullptr;
-}
-
-void callGetWindowObject(NPP npp)
-{
-    if (NPObject* window = getScriptObject(npp, NPNVWindowNPObject, "NPNVWindowNPObject", ""))
-        browser.releaseobject(window);
-}
-
-void callGetElementObject(NPP npp)
-{
-    if (NPObject* element = getScriptObject(npp, NPNVPluginElementNPObject, "NPNVPluginElementNPObject", ""))
-        browser.releaseobject(element);
-}
-
-void callKeepWindowObject(NPP npp)
-{
-    if (NPObject* window = getScriptObject(npp, NPNVWindowNPObject, "NPNVWindowNPObject", " kept"))
-        keptObjects.push_back(window);
-}
-
-void callKeepElementObject(NPP npp)
-{
-    if (NPObject* element = getScriptObject(npp, NPNVPluginElementNPObject, "NPNVPluginElementNPObject", " kept"))
-        keptObjects.push_back(element);
+    logLine(std::string("NPN_GetValue(") + name + ")" + (keep ? " kept" : "") + " -> " + std::to_string(error)
+        + " object=" + pointer(object));
+    if (error != NPERR_NO_ERROR || !object)
+        return;
+    if (keep)
+        keptObjects.push_back(object);
+    else
+        browser.releaseobject(object);
 }
 
 void callStatus(NPP npp)
@@ -175,10 +160,10 @@ void callDestroyStream(NPP npp)
 const std::map<std::string, BrowserCall> browserCalls = {
     {"useragent", callUserAgent},
     {"useragent-null", callUserAgentWithoutInstance},
-    {"getvalue-window", callGetWindowObject},
-    {"getvalue-element", callGetElementObject},
-    {"keep-window", callKeepWindowObject},
-    {"keep-element", callKeepElementObject},
+    {"getvalue-window", callScriptObject<NPNVWindowNPObject, false>},
+    {"getvalue-element", callScriptObject<NPNVPluginElementNPObject, false>},
+    {"keep-window", callScriptObject<NPNVWindowNPObject, true>},
+    {"keep-element", callScriptObject<NPNVPluginElementNPObject, true>},
     {"getvalue-drawingmodel", callGetDrawingModel},
     {"status", callStatus},
     {"geturl", callGetURL},
