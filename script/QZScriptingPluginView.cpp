@@ -13,7 +13,7 @@
 
 // Hears the global's missing-function calls for the view, holding it for the call: the host may
 // drop the view from inside its hook.
-class QZScriptingPluginView::Relay : public ScriptGlobalClient {
+class QZScriptingPluginView::Relay final : public ScriptGlobalClient {
 public:
     explicit Relay(QZScriptingPluginView& view) : view_(view) { }
 

@@ -149,9 +149,8 @@ ScriptGlobal::Unwrapped ScriptGlobal::unwrap(NPObject* object, JS::MutableHandle
 
 bool ScriptGlobal::missingFunctionCalled(JSContext* cx, JS::HandleValue name, const JS::CallArgs& args)
 {
-    HostValue arguments = HostValue::array();
-    for (unsigned i = 0; i < args.length(); ++i)
-        arguments.addObject(ScriptValueConverter::convertJSValToNSObject(args[i], cx));
+    const HostValue arguments = ScriptValueConverter::convertJSValsToNSArray(
+        JS::HandleValueArray::fromMarkedLocation(args.length(), args.array()), cx);
     answerMissingFunction(cx, name, arguments, args.rval());
     return true;
 }

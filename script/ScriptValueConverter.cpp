@@ -43,6 +43,16 @@ public:
         return HostValue::null();
     }
 
+    HostValue readList(const JS::HandleValueArray& values)
+    {
+        if (!spend(values.length()))
+            return HostValue::array();
+        HostValue list = HostValue::arrayWithCapacity(values.length());
+        for (size_t i = 0; i < values.length(); ++i)
+            list.addObject(read(values[i], 1));
+        return list;
+    }
+
 private:
     HostValue text(JSString* string)
     {
@@ -342,6 +352,11 @@ bool ScriptValueConverter::integralValue(double number, int32_t& integer)
 HostValue ScriptValueConverter::convertJSValToNSObject(JS::HandleValue value, JSContext* cx)
 {
     return EngineReader(cx).read(value, 0);
+}
+
+HostValue ScriptValueConverter::convertJSValsToNSArray(const JS::HandleValueArray& values, JSContext* cx)
+{
+    return EngineReader(cx).readList(values);
 }
 
 bool ScriptValueConverter::convertNSObjectToJSVal(const HostValue& object, JS::MutableHandleValue result, JSContext* cx)

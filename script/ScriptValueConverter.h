@@ -82,6 +82,8 @@ public:
     static constexpr size_t maximumDepth = HostValue::maximumNestingDepth;
 
     static HostValue convertJSValToNSObject(JS::HandleValue value, JSContext* cx);
+    // A call's arguments as one array, read as one conversion: they share one element budget.
+    static HostValue convertJSValsToNSArray(const JS::HandleValueArray& values, JSContext* cx);
     static bool convertNSObjectToJSVal(const HostValue& object, JS::MutableHandleValue result, JSContext* cx);
     // Always writes the variant when it is not NULL.
     static bool convertJSValToNPObject(JS::HandleValue value, NPVariant* result, JSContext* cx);

@@ -121,6 +121,21 @@ TEST(CatchAll, AClientThatThrowsOrEndsTheGlobalLeavesTheScriptRunning)
     EXPECT_EQ(realm.calls.size(), 2u) << "after teardown the realm names no client";
 }
 
+TEST(CatchAll, AllArgumentsOfACallShareOneElementBudget)
+{
+    TestRealm realm;
+    nameTheWindow(realm);
+    // Each argument alone is within the budget; together they are not, and the host is not made
+    // to hold four copies.
+    EXPECT_TRUE(realm.evaluateToHost("var big = new Array(1 << 20); window.missing(big, big, big, big)").isNull());
+    ASSERT_EQ(realm.calls.size(), 1u);
+    const HostValue& arguments = realm.calls[0].arguments;
+    ASSERT_EQ(arguments.count(), 4u);
+    EXPECT_EQ(arguments.objectAtIndex(0).count(), 1u << 20);
+    EXPECT_TRUE(arguments.objectAtIndex(2).isNull());
+    EXPECT_TRUE(arguments.objectAtIndex(3).isNull());
+}
+
 TEST(CatchAll, StubsAreKnownAsStubs)
 {
     TestRealm realm;

@@ -25,15 +25,7 @@ TEST(ScriptEngine, OneContextOnTheMainThreadOnly)
 
 TEST(ScriptEngine, AFailedStageFailsOnceAndIsTriedAgain)
 {
-    const struct {
-        ScriptEngine::Stage stage;
-        const char* reason;
-    } cases[] = {
-        {ScriptEngine::Stage::Runtime, "error creating JavaScript runtime"},
-        {ScriptEngine::Stage::Context, "error creating JavaScript context"},
-        {ScriptEngine::Stage::Global, "error creating JavaScript global object"},
-    };
-    for (const auto& c : cases) {
+    for (const StageCase& c : stageCases) {
         SCOPED_TRACE(c.reason);
         EXPECT_STREQ(ScriptEngine::failureReason(c.stage), c.reason);
         ScriptEngine::failNextAttemptForTesting(c.stage);

@@ -23,6 +23,18 @@ public:
     void TearDown() override { ScriptEngine::shutDown(); }
 };
 
+// Every stage a view builds, with the reason its failure raises.
+struct StageCase {
+    ScriptEngine::Stage stage;
+    const char* reason;
+};
+
+inline constexpr StageCase stageCases[] = {
+    {ScriptEngine::Stage::Runtime, "error creating JavaScript runtime"},
+    {ScriptEngine::Stage::Context, "error creating JavaScript context"},
+    {ScriptEngine::Stage::Global, "error creating JavaScript global object"},
+};
+
 // A collection that also moves objects, so a pointer the collector does not know goes stale.
 inline void collectEverything(JSContext* cx)
 {

@@ -178,20 +178,24 @@ TEST(ScriptingView, TwoViewsAreIsolated)
     EXPECT_TRUE(value.isNull());
 }
 
-// The probe asks for both objects at every stage of its instance and keeps one of each past the
-// instance's end.
+// The probe asks for both objects at every stage of its instance (and of a movie's stream) and
+// keeps one of each past the instance's end.
 TEST(ScriptingView, TheWindowObjectAtEveryStage)
 {
     ProbeHost host;
+    host.window->makeKeyAndOrderFront();
     const std::string both = "getvalue-window getvalue-element";
     auto view = host.makeView<RecordingView>({{"new-calls", both + " keep-window keep-element"},
-        {"setwindow-calls", both}, {"destroy-calls", both}});
-    ASSERT_TRUE(view->start());
+        {"setwindow-calls", both}, {"newstream-calls", both}, {"writeready-calls", both}, {"write-calls", both},
+        {"destroystream-calls", both}, {"event-calls", both}, {"destroy-calls", both}});
+    ASSERT_TRUE(view->loadMovieAtURLWithBaseURL(NSData::dataWithString("movie"), NSURL::URLWithString("http://e/m.swf"), nullptr));
     const std::vector<std::string> running = host.lines({"NPN_GetValue"});
-    ASSERT_GE(running.size(), 6u);
+    // NPP_New (four), NPP_SetWindow, the stream's four entry points, at least one event.
+    ASSERT_GE(running.size(), 16u);
     for (const std::string& line : running) {
-        EXPECT_THAT(line, testing::HasSubstr("-> 0 object=0x")) << "the same bridge object for both variables";
-        EXPECT_EQ(line.substr(line.find("object=")), running[0].substr(running[0].find("object=")));
+        EXPECT_THAT(line, testing::HasSubstr("-> 0 object=0x")) << "an object at every stage";
+        EXPECT_EQ(line.substr(line.find("object=")), running[0].substr(running[0].find("object=")))
+            << "the same bridge object for both variables";
     }
     EXPECT_EQ(view->windowScriptObject()->referenceCount, 3u) << "the view's and the two kept";
 
@@ -206,15 +210,7 @@ TEST(ScriptingView, TheWindowObjectAtEveryStage)
 
 TEST(ScriptingView, EngineFailuresRaiseBeforeTheInstanceIsMade)
 {
-    const struct {
-        ScriptEngine::Stage stage;
-        const char* reason;
-    } cases[] = {
-        {ScriptEngine::Stage::Runtime, "error creating JavaScript runtime"},
-        {ScriptEngine::Stage::Context, "error creating JavaScript context"},
-        {ScriptEngine::Stage::Global, "error creating JavaScript global object"},
-    };
-    for (const auto& c : cases) {
+    for (const StageCase& c : stageCases) {
         SCOPED_TRACE(c.reason);
         ProbeHost host;
         auto view = host.makeView<RecordingView>();

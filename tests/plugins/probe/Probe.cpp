@@ -7,7 +7,11 @@
 #include "Probe.h"
 
 #include <Vantorel/NPAPI.h>
+#include <Vantorel/System/Appearance.h>
+#include <Vantorel/System/AudioUnit.h>
 #include <Vantorel/System/Events.h>
+#include <Vantorel/System/Files.h>
+#include <Vantorel/System/Sound.h>
 
 #include "../common/TextEscapes.h"
 
@@ -21,6 +25,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #define TP_EXPORT extern "C" __attribute__((visibility("default")))
@@ -29,6 +34,8 @@ namespace {
 
 NPNetscapeFuncs browser;
 std::string logText;
+// NPP_HandleEvent calls of all instances, logged or not.
+int eventCount = 0;
 
 void logLine(const std::string& line)
 {
@@ -57,6 +64,12 @@ struct Instance {
     size_t writeCalls = 0;
     NPStream* lastStream = nullptr;
     bool quietStreams = false;
+    // NPP_HandleEvent: scripted answers like the stream ones; the event codes that the
+    // "event-calls" are made for (all when empty); no log lines when quiet.
+    std::vector<std::string> eventAnswers;
+    size_t eventCalls = 0;
+    std::vector<std::string> eventCallsWhat;
+    bool quietEvents = false;
     // Indices into the behaviour table, with the attribute's value.
     std::vector<std::pair<size_t, std::string>> behaviours;
 };
@@ -110,36 +123,21 @@ void callUserAgentWithoutInstance(NPP)
 // TP_Control("release kept").
 std::vector<NPObject*> keptObjects;
 
-NPObject* getScriptObject(NPP npp, NPNVariable variable, const char* name, const char* how)
+// Asks for the window object or the element object; releases it at once, or keeps it.
+template <NPNVariable variable, bool keep>
+void callScriptObject(NPP npp)
 {
+    const char* name = variable == NPNVWindowNPObject ? "NPNVWindowNPObject" : "NPNVPluginElementNPObject";
     NPObject* object = reinterpret_cast<NPObject*>(0x1);
     NPError error = browser.getvalue(npp, variable, &object);
-    logLine(std::string("NPN_GetValue(") + name + ")" + how + " -> " + std::to_string(error) + " object=" + pointer(object));
-    return error == NPERR_NO_ERROR ? object : nullptr;
-}
-
-void callGetWindowObject(NPP npp)
-{
-    if (NPObject* window = getScriptObject(npp, NPNVWindowNPObject, "NPNVWindowNPObject", ""))
-        browser.releaseobject(window);
-}
-
-void callGetElementObject(NPP npp)
-{
-    if (NPObject* element = getScriptObject(npp, NPNVPluginElementNPObject, "NPNVPluginElementNPObject", ""))
-        browser.releaseobject(element);
-}
-
-void callKeepWindowObject(NPP npp)
-{
-    if (NPObject* window = getScriptObject(npp, NPNVWindowNPObject, "NPNVWindowNPObject", " kept"))
-        keptObjects.push_back(window);
-}
-
-void callKeepElementObject(NPP npp)
-{
-    if (NPObject* element = getScriptObject(npp, NPNVPluginElementNPObject, "NPNVPluginElementNPObject", " kept"))
-        keptObjects.push_back(element);
+    logLine(std::string("NPN_GetValue(") + name + ")" + (keep ? " kept" : "") + " -> " + std::to_string(error)
+        + " object=" + pointer(object));
+    if (error != NPERR_NO_ERROR || !object)
+        return;
+    if (keep)
+        keptObjects.push_back(object);
+    else
+        browser.releaseobject(object);
 }
 
 void callStatus(NPP npp)
@@ -177,10 +175,10 @@ void callDestroyStream(NPP npp)
 const std::map<std::string, BrowserCall> browserCalls = {
     {"useragent", callUserAgent},
     {"useragent-null", callUserAgentWithoutInstance},
-    {"getvalue-window", callGetWindowObject},
-    {"getvalue-element", callGetElementObject},
-    {"keep-window", callKeepWindowObject},
-    {"keep-element", callKeepElementObject},
+    {"getvalue-window", callScriptObject<NPNVWindowNPObject, false>},
+    {"getvalue-element", callScriptObject<NPNVPluginElementNPObject, false>},
+    {"keep-window", callScriptObject<NPNVWindowNPObject, true>},
+    {"keep-element", callScriptObject<NPNVPluginElementNPObject, true>},
     {"getvalue-drawingmodel", callGetDrawingModel},
     {"status", callStatus},
     {"geturl", callGetURL},
@@ -270,7 +268,100 @@ void callSetValue(NPP npp, const std::string& arguments)
     logLine("NPN_SetValue(" + std::to_string(variable) + ", " + std::to_string(value) + ") -> " + std::to_string(error));
 }
 
-// Runs the space-separated browser calls named in a value; unknown names are logged, not run.
+// ---- System calls, made through the plug-in's own imports as a Mac plug-in makes them. Each
+// logs "System <call> -> <answer>"; made from a thread of the plug-in's own, "System[thread]".
+
+thread_local const char* systemPrefix = "System ";
+
+void logSystem(const std::string& line)
+{
+    logLine(systemPrefix + line);
+}
+
+void callSetThemeCursor(const std::string& number)
+{
+    const auto cursor = static_cast<ThemeCursor>(std::strtoul(number.c_str(), nullptr, 10));
+    const OSStatus status = SetThemeCursor(cursor);
+    logSystem("SetThemeCursor(" + number + ") -> " + std::to_string(status));
+}
+
+// A unit started and left running, with the volume it has right after the start.
+void callAudioOutputUnit()
+{
+    AudioComponentDescription description{kAudioUnitType_Output, 0, 0, 0, 0};
+    AudioUnit unit = nullptr;
+    const OSStatus made = AudioComponentInstanceNew(AudioComponentFindNext(nullptr, &description), &unit);
+    const OSStatus started = AudioOutputUnitStart(unit);
+    AudioUnitParameterValue volume = -1;
+    AudioUnitGetParameter(unit, kHALOutputParam_Volume, kAudioUnitScope_Output, 0, &volume);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", volume);
+    logSystem("AudioOutputUnitStart -> " + std::to_string(made) + " " + std::to_string(started) + " volume=" + text
+              + " unit=" + pointer(unit));
+}
+
+// A channel made, its volume read, and disposed of.
+void callSoundChannel()
+{
+    SndChannelPtr channel = nullptr;
+    const OSErr made = SndNewChannel(&channel, sampledSynth, 0, nullptr);
+    UInt32 volume = 0;
+    SndCommand command{getVolumeCmd, 0, reinterpret_cast<long>(&volume)};
+    const OSErr asked = SndDoCommand(channel, &command, false);
+    const OSErr disposed = SndDisposeChannel(channel, true);
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", volume);
+    logSystem("SndNewChannel -> " + std::to_string(made) + " " + std::to_string(asked) + " volume=" + text
+              + " SndDisposeChannel -> " + std::to_string(disposed));
+}
+
+// The attributes "folder-parent" (a POSIX path) and "folder-name" name the folder asked for.
+void callFolder(NPP npp)
+{
+    Instance* instance = instanceOf(npp);
+    const std::string parentPath = instance ? instance->attributes["folder-parent"] : "";
+    const std::string name = instance ? instance->attributes["folder-name"] : "";
+    FSRef parent{};
+    const OSStatus found = FSPathMakeRef(reinterpret_cast<const UInt8*>(parentPath.c_str()), &parent, nullptr);
+    std::vector<UniChar> units(name.begin(), name.end());
+    FSRef folder{};
+    const OSErr made = FSMakeFSRefUnicode(&parent, units.size(), units.data(), kTextEncodingUnknown, &folder);
+    UInt8 path[1024] = {0};
+    if (made == noErr)
+        FSRefMakePath(&folder, path, sizeof path);
+    logSystem("FSMakeFSRefUnicode -> " + std::to_string(found) + " " + std::to_string(made) + " path="
+              + quoted(reinterpret_cast<const char*>(path)));
+}
+
+// Answers whether the name was a system call.
+bool runSystemCall(NPP npp, const std::string& name)
+{
+    if (name.rfind("cursor:", 0) == 0)
+        callSetThemeCursor(name.substr(7));
+    else if (name == "audio")
+        callAudioOutputUnit();
+    else if (name == "channel")
+        callSoundChannel();
+    else if (name == "folder")
+        callFolder(npp);
+    else
+        return false;
+    return true;
+}
+
+// "thread:<call>" makes the system call on a new thread and waits for it.
+bool runSystemCallOnThread(NPP npp, const std::string& name)
+{
+    bool known = false;
+    std::thread([&] {
+        systemPrefix = "System[thread] ";
+        known = runSystemCall(npp, name);
+    }).join();
+    return known;
+}
+
+// Runs the space-separated browser and system calls named in a value; unknown names are logged,
+// not run.
 void runBrowserCalls(NPP npp, const std::string& names)
 {
     for (const std::string& name : words(names)) {
@@ -283,6 +374,8 @@ void runBrowserCalls(NPP npp, const std::string& names)
             continue;
         }
         if (probe::scripting::runCall(npp, name))
+            continue;
+        if (name.rfind("thread:", 0) == 0 ? runSystemCallOnThread(npp, name.substr(7)) : runSystemCall(npp, name))
             continue;
         auto call = browserCalls.find(name);
         if (call == browserCalls.end())
@@ -300,6 +393,7 @@ enum class Hook { New, Destroy, SetWindow, NewStream, WriteReady, Write, StreamA
 struct Call {
     NPP npp;
     NPError result = NPERR_NO_ERROR;
+    const EventRecord* event = nullptr;
 };
 
 struct Behaviour {
@@ -310,6 +404,16 @@ struct Behaviour {
 
 void runCalls(Call& call, const std::string& value)
 {
+    runBrowserCalls(call.npp, value);
+}
+
+void runEventCalls(Call& call, const std::string& value)
+{
+    const Instance* instance = instanceOf(call.npp);
+    const auto& codes = instance->eventCallsWhat;
+    if (!codes.empty() && call.event
+        && std::find(codes.begin(), codes.end(), std::to_string(call.event->what)) == codes.end())
+        return;
     runBrowserCalls(call.npp, value);
 }
 
@@ -328,14 +432,15 @@ const Behaviour behaviours[] = {
     {"write-calls", Hook::Write, runCalls},
     {"asfile-calls", Hook::StreamAsFile, runCalls},
     {"destroystream-calls", Hook::DestroyStream, runCalls},
-    {"event-calls", Hook::HandleEvent, runCalls},
+    {"event-calls", Hook::HandleEvent, runEventCalls},
     {"urlnotify-calls", Hook::URLNotify, runCalls},
     {"getvalue-calls", Hook::GetValue, runCalls},
 };
 
-NPError runBehaviours(Hook hook, NPP npp)
+NPError runBehaviours(Hook hook, NPP npp, const EventRecord* event = nullptr)
 {
     Call call{npp};
+    call.event = event;
     Instance* instance = instanceOf(npp);
     if (!instance)
         return call.result;
@@ -377,6 +482,9 @@ NPError probeNew(NPMIMEType type, NPP npp, uint16_t mode, int16_t argc, char* ar
     instance->writeReadyAnswers = words(instance->attributes["writeready-answers"]);
     instance->writeAnswers = words(instance->attributes["write-answers"]);
     instance->quietStreams = instance->attributes.count("quiet-streams") > 0;
+    instance->eventAnswers = words(instance->attributes["event-answers"]);
+    instance->eventCallsWhat = words(instance->attributes["event-calls-what"]);
+    instance->quietEvents = instance->attributes.count("quiet-events") > 0;
     chooseBehaviours(*instance);
     npp->pdata = instance;
     probe::scripting::instanceCreated(npp);
@@ -512,15 +620,30 @@ void probePrint(NPP, NPPrint* print)
     logLine("NPP_Print mode=" + (print ? std::to_string(print->mode) : std::string("null")));
 }
 
+// The whole record; a key event's message as its key code and character byte.
+std::string eventFields(const EventRecord& record)
+{
+    char message[48];
+    if (record.what >= keyDown && record.what <= autoKey)
+        std::snprintf(message, sizeof message, "key=%u char=0x%02X", unsigned(record.message >> 8),
+            unsigned(record.message & 0xFF));
+    else
+        std::snprintf(message, sizeof message, "message=0x%X", unsigned(record.message));
+    return "what=" + std::to_string(record.what) + " modifiers=" + std::to_string(record.modifiers)
+        + " where=" + std::to_string(record.where.h) + "," + std::to_string(record.where.v) + " " + message
+        + " when=" + std::to_string(record.when);
+}
+
 int16_t probeHandleEvent(NPP npp, void* event)
 {
     const auto* record = static_cast<const EventRecord*>(event);
-    logLine(record ? "NPP_HandleEvent what=" + std::to_string(record->what) + " modifiers="
-                         + std::to_string(record->modifiers) + " where=" + std::to_string(record->where.h) + ","
-                         + std::to_string(record->where.v)
-                   : std::string("NPP_HandleEvent event=null"));
-    runBehaviours(Hook::HandleEvent, npp);
-    return 0;
+    Instance* instance = instanceOf(npp);
+    ++eventCount;
+    if (!instance || !instance->quietEvents)
+        logLine(record ? "NPP_HandleEvent " + eventFields(*record) : std::string("NPP_HandleEvent event=null"));
+    runBehaviours(Hook::HandleEvent, npp, record);
+    // The host reads only the low byte: 256 is NO.
+    return instance ? static_cast<int16_t>(scriptedAnswer(instance->eventAnswers, instance->eventCalls, 0, 0)) : 0;
 }
 
 void probeURLNotify(NPP npp, const char* url, NPReason reason, void* notifyData)
@@ -584,16 +707,6 @@ void probe::runBrowserCallsOf(NPP npp, const std::string& names)
     runBrowserCalls(npp, names);
 }
 
-std::vector<std::string> probe::wordsOf(const std::string& text)
-{
-    return words(text);
-}
-
-std::string probe::unescapedText(const std::string& text)
-{
-    return unescaped(text);
-}
-
 std::string probe::escapedText(const char* bytes, size_t length)
 {
     return escaped(bytes, length);
@@ -618,6 +731,8 @@ TP_EXPORT int TP_Control(const char* command)
         logLine("released " + std::to_string(count) + " kept objects");
         return count;
     }
+    if (command && std::strcmp(command, "event-count") == 0)
+        return eventCount;
     return command ? probe::scripting::control(command) : -1;
 }
 

@@ -28,6 +28,8 @@
 // how many objects were allocated and deallocated.
 #include "Probe.h"
 
+#include "../common/TextEscapes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -57,10 +59,7 @@ std::string attribute(NPP npp, const std::string& key, const std::string& otherw
     return value == attributes->end() ? otherwise : value->second;
 }
 
-std::vector<std::string> words(const std::string& text)
-{
-    return probe::wordsOf(text);
-}
+using textescapes::words;
 
 // ---- Objects of the probe's own class.
 
@@ -629,7 +628,7 @@ private:
         } else if (token.rfind("s:", 0) == 0) {
             // Each string in a block of exactly its length, so that a read past its end is the
             // sanitizer's to see.
-            const std::string text = probe::unescapedText(value);
+            const std::string text = textescapes::unescaped(value);
             bytes_.emplace_back(text.begin(), text.end());
             variant.type = NPVariantType_String;
             variant.value.stringValue.UTF8Characters = bytes_.back().empty() ? "" : bytes_.back().data();
@@ -658,7 +657,7 @@ NPIdentifier identifierNamed(const std::string& text)
         return nullptr;
     if (text.rfind("int:", 0) == 0)
         return npn().getintidentifier(static_cast<int32_t>(std::strtol(text.c_str() + 4, nullptr, 10)));
-    return npn().getstringidentifier(probe::unescapedText(text).c_str());
+    return npn().getstringidentifier(textescapes::unescaped(text).c_str());
 }
 
 // A result variant filled with a pattern no browser writes, so that one left alone shows.
@@ -705,7 +704,7 @@ struct Script {
 Script scriptOf(NPP npp, const std::string& name)
 {
     Script script;
-    const std::string text = probe::unescapedText(attribute(npp, name + "-script"));
+    const std::string text = textescapes::unescaped(attribute(npp, name + "-script"));
     const std::string form = attribute(npp, name + "-script-form", "text");
     script.bytes.assign(text.begin(), text.end());
     script.string.UTF8Characters = script.bytes.empty() ? "" : script.bytes.data();
