@@ -8,7 +8,8 @@
 //   <name>-on      the object: window (default), element, own, own:<probe-id>, kept:<slot>, null
 //   <name>-id      the identifier: a name (escapes allowed), int:<n>, or null
 //   <name>-args    typed arguments, space-separated: void null true false i:<n> d:<x> dbits:<hex>
-//                  s:<text> (escapes: \x00 for a NUL, \x20 for a space) snull:<length> o:<object>
+//                  s:<text> (escapes: \x00 for a NUL, \x20 for a space) snull:<length> o:<object>;
+//                  or nullargs:<n> alone: a NULL argument pointer with that count
 //   <name>-script  the script of evaluate (escapes allowed); <name>-script-form: text (default),
 //                  length:<n> (only the first n bytes), nullstring (no NPString at all),
 //                  nullchars:<length> (NULL bytes with a length)
@@ -588,6 +589,10 @@ class Arguments {
 public:
     Arguments(NPP npp, const std::string& text)
     {
+        if (text.rfind("nullargs:", 0) == 0) {
+            nullCount_ = static_cast<uint32_t>(std::strtoul(text.c_str() + 9, nullptr, 10));
+            return;
+        }
         const std::vector<std::string> tokens = words(text);
         variants_.resize(tokens.size());
         bytes_.reserve(tokens.size());
@@ -603,7 +608,7 @@ public:
     Arguments& operator=(const Arguments&) = delete;
 
     const NPVariant* data() const { return variants_.empty() ? nullptr : variants_.data(); }
-    uint32_t count() const { return static_cast<uint32_t>(variants_.size()); }
+    uint32_t count() const { return variants_.empty() ? nullCount_ : static_cast<uint32_t>(variants_.size()); }
 
 private:
     void parse(NPP npp, const std::string& token, NPVariant& variant)
@@ -649,6 +654,7 @@ private:
     std::vector<NPVariant> variants_;
     std::vector<std::vector<char>> bytes_;
     std::vector<NPObject*> objects_;
+    uint32_t nullCount_ = 0; // "nullargs:<n>": no argument pointer, with a count
 };
 
 NPIdentifier identifierNamed(const std::string& text)
