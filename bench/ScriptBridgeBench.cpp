@@ -6,6 +6,7 @@
 // - a call of a missing function (through the catch-all to the view's hook) against a call of a
 //   plain native function;
 // - invokeFunctionWithArguments("a.b.c") against getProperty twice and invoke on the probe's class.
+#include "BrowserTable.h"
 #include <Vantorel/Cocoa/NSWindow.h>
 #include <Vantorel/QZNetscapePlugin.h>
 #include <Vantorel/QZScriptingPluginView.h>
@@ -79,7 +80,7 @@ void BM_WindowInvoke(benchmark::State& state)
 {
     BridgeBench& bench = BridgeBench::shared();
     NPObject* window = bench.view->windowScriptObject();
-    const NPIdentifier add = NPN_GetStringIdentifier("add");
+    const NPIdentifier add = browserTable().getstringidentifier("add");
     NPVariant args[2];
     setInt(args[0], 1);
     setInt(args[1], 2);
@@ -179,9 +180,9 @@ BENCHMARK(BM_DottedHostCall);
 void BM_DottedHostCall_Limit(benchmark::State& state)
 {
     BridgeBench& bench = BridgeBench::shared();
-    const NPIdentifier a = NPN_GetStringIdentifier("a");
-    const NPIdentifier b = NPN_GetStringIdentifier("b");
-    const NPIdentifier c = NPN_GetStringIdentifier("c");
+    const NPIdentifier a = browserTable().getstringidentifier("a");
+    const NPIdentifier b = browserTable().getstringidentifier("b");
+    const NPIdentifier c = browserTable().getstringidentifier("c");
     NPVariant argument;
     setInt(argument, 1);
     size_t iteration = 0;
@@ -195,10 +196,10 @@ void BM_DottedHostCall_Limit(benchmark::State& state)
         NPObject* objectB = second.value.objectValue;
         objectB->_class->invoke(objectB, c, &argument, 1, &result);
         benchmark::DoNotOptimize(result.value.stringValue.UTF8Characters);
-        NPN_ReleaseVariantValue(&result);
-        NPN_ReleaseObject(objectB);
-        NPN_ReleaseObject(objectA);
-        NPN_ReleaseObject(root);
+        browserTable().releasevariantvalue(&result);
+        browserTable().releaseobject(objectB);
+        browserTable().releaseobject(objectA);
+        browserTable().releaseobject(root);
         bench.trimLog(++iteration);
     }
 }

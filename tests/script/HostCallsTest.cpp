@@ -2,6 +2,7 @@
 // walked part by part, classes without operations, plug-ins that give no object or garbage, and
 // stops and drops during the call. The probe counts its objects, so every test can see that
 // nothing leaked or was released twice.
+#include "BrowserTable.h"
 #include "HookedScriptingView.h"
 #include "ProbeHost.h"
 
@@ -267,11 +268,11 @@ TEST_F(HostCalls, InvokeOfAnObjectTheHostHolds)
     start();
     NPObject* object = view->createPluginScriptableObject();
     ASSERT_NE(object, nullptr);
-    EXPECT_TRUE(view->isPluginObjectHasMethod(object, NPN_GetStringIdentifier("echo")));
+    EXPECT_TRUE(view->isPluginObjectHasMethod(object, browserTable().getstringidentifier("echo")));
     EXPECT_EQ(view->invokeFunctionOfObjectWithArguments("echo", object, HostValue::array({HostValue::numberWithInt(9)}))
                   .intValue(),
         9);
-    NPN_ReleaseObject(object);
+    browserTable().releaseobject(object);
     EXPECT_EQ(countsAfterStop(), "live=0");
 }
 

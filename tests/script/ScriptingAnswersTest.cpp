@@ -2,6 +2,7 @@
 // typed results), invoke of defined, missing and throwing functions, the answers that always
 // fail, property reads, "javascript:" URLs, and every call with the engine down, on stale or
 // foreign objects, with integer identifiers and with NULL arguments.
+#include "BrowserTable.h"
 #include "HookedScriptingView.h"
 #include "ProbeHost.h"
 
