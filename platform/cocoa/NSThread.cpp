@@ -5,5 +5,6 @@
 
 bool NSThread::isMainThread()
 {
+    // The main thread's id is the process id.
     return syscall(SYS_gettid) == getpid();
 }

@@ -1,3 +1,4 @@
+#include "BrowserTable.h"
 #include "ScriptTestRealm.h"
 
 #include "script/BridgeObject.h"
@@ -287,7 +288,7 @@ TEST_F(ConverterTest, ScriptValuesToVariants)
         } else if (row.type == NPVariantType_Void || row.type == NPVariantType_Null) {
             EXPECT_EQ(variant.value.objectValue, nullptr) << "first word cleared";
         }
-        NPN_ReleaseVariantValue(&variant);
+        browserTable().releasevariantvalue(&variant);
     }
 }
 
@@ -300,7 +301,7 @@ TEST_F(ConverterTest, VariantsToScriptValues)
     NPObject* pluginObject = nullptr;
     NPClass pluginClass{};
     pluginClass.structVersion = NP_CLASS_STRUCT_VERSION;
-    pluginObject = NPN_CreateObject(nullptr, &pluginClass);
+    pluginObject = browserTable().createobject(nullptr, &pluginClass);
 
     const struct {
         const char* what;
@@ -332,7 +333,7 @@ TEST_F(ConverterTest, VariantsToScriptValues)
     }
     JS::RootedValue value(realm.cx);
     EXPECT_FALSE(ScriptValueConverter::convertNPObjectToJSVal(nullptr, &value, realm.cx));
-    NPN_ReleaseObject(pluginObject);
+    browserTable().releaseobject(pluginObject);
 }
 
 // Wraps a fresh script object that nothing else references.
@@ -354,7 +355,7 @@ TEST_F(ConverterTest, BridgeObjectsKeepTheirObjectAliveAndMovable)
     JS::RootedValue back(realm.cx);
     ASSERT_TRUE(ScriptValueConverter::convertNPObjectToJSVal(&variant, &back, realm.cx));
     EXPECT_EQ(describe(back), "{tag:\"kept\"}");
-    NPN_ReleaseVariantValue(&variant);
+    browserTable().releasevariantvalue(&variant);
     EXPECT_EQ(realm.global->bridgeObjectCount(), 0u);
 }
 
@@ -377,8 +378,8 @@ TEST_F(ConverterTest, BridgeObjectsOfAnotherGlobalOrATornDownOneAreNeverUsed)
     EXPECT_TRUE(value.isNull());
     realm.global->teardown();
     EXPECT_EQ(mine.value.objectValue->jsObject, nullptr);
-    NPN_ReleaseVariantValue(&mine);
-    NPN_ReleaseVariantValue(&foreign);
+    browserTable().releasevariantvalue(&mine);
+    browserTable().releasevariantvalue(&foreign);
 }
 
 TEST_F(ConverterTest, ADetachedBridgeObjectStandsForNull)
@@ -389,7 +390,7 @@ TEST_F(ConverterTest, ADetachedBridgeObjectStandsForNull)
     JS::RootedValue value(realm.cx);
     EXPECT_TRUE(ScriptValueConverter::convertNPObjectToJSVal(&variant, &value, realm.cx));
     EXPECT_TRUE(value.isNull());
-    NPN_ReleaseVariantValue(&variant);
+    browserTable().releasevariantvalue(&variant);
 }
 
 TEST_F(ConverterTest, AnObjectOfAnotherGlobalIsNeverWrapped)

@@ -1,6 +1,7 @@
 // The scripting view against the probe plug-in: the engine built at the first start, the window
 // and its properties, the missing-function hook, the window object at every stage of an
 // instance, teardown and rebuilding, and engine failures before NPP_New.
+#include "BrowserTable.h"
 #include <Vantorel/Cocoa/VNLException.h>
 #include <Vantorel/QZScriptingPluginView.h>
 
@@ -145,14 +146,14 @@ TEST(ScriptingView, StopAndStartGiveAFreshGlobal)
     EXPECT_EQ(text(*view, "var kept = 'old'; kept"), "old");
     NPObject* firstWindow = view->windowScriptObject();
     ASSERT_NE(firstWindow, nullptr);
-    NPN_RetainObject(firstWindow);
+    browserTable().retainobject(firstWindow);
     view->stop();
     EXPECT_FALSE(view->hasGlobalObject());
     EXPECT_EQ(firstWindow->jsObject, nullptr) << "torn down with its engine";
     ASSERT_TRUE(view->start());
     EXPECT_EQ(text(*view, "typeof kept"), "undefined");
     EXPECT_NE(view->windowScriptObject(), nullptr);
-    NPN_ReleaseObject(firstWindow);
+    browserTable().releaseobject(firstWindow);
 }
 
 TEST(ScriptingView, TwoViewsAreIsolated)
@@ -238,11 +239,11 @@ TEST(ScriptingView, AnEngineTheHostBuiltWhileStoppedGoesWithTheView)
     EXPECT_TRUE(view->hasGlobalObject());
     NPObject* window = view->windowScriptObject();
     ASSERT_NE(window, nullptr);
-    NPN_RetainObject(window);
+    browserTable().retainobject(window);
     host.window->setContentView(nullptr);
     view.reset();
     EXPECT_EQ(window->jsObject, nullptr);
-    NPN_ReleaseObject(window);
+    browserTable().releaseobject(window);
 }
 
 TEST(ScriptingView, BridgeObjectsAreKnownByTheirClass)
@@ -252,11 +253,11 @@ TEST(ScriptingView, BridgeObjectsAreKnownByTheirClass)
     ASSERT_TRUE(view->start());
     NPClass pluginClass{};
     pluginClass.structVersion = NP_CLASS_STRUCT_VERSION;
-    NPObject* pluginObject = NPN_CreateObject(nullptr, &pluginClass);
+    NPObject* pluginObject = browserTable().createobject(nullptr, &pluginClass);
     EXPECT_TRUE(QZScriptingPluginView::_isThisOurObject(view->windowScriptObject()));
     EXPECT_FALSE(QZScriptingPluginView::_isThisOurObject(pluginObject));
     EXPECT_FALSE(QZScriptingPluginView::_isThisOurObject(nullptr));
-    NPN_ReleaseObject(pluginObject);
+    browserTable().releaseobject(pluginObject);
     EXPECT_EQ(view->createNewObject(nullptr), nullptr);
 }
 

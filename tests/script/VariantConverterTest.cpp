@@ -1,3 +1,4 @@
+#include "BrowserTable.h"
 #include "script/VariantConverter.h"
 
 #include "host/BrowserFunctions.h"
@@ -62,7 +63,7 @@ TEST(VariantConverter, HostValuesToVariants)
         } else if (variant.type == NPVariantType_Void || variant.type == NPVariantType_Null) {
             EXPECT_EQ(variant.value.objectValue, nullptr);
         }
-        NPN_ReleaseVariantValue(&variant);
+        browserTable().releasevariantvalue(&variant);
     }
     EXPECT_FALSE(VariantConverter::convertNSObjectToNPObject(HostValue::null(), nullptr));
 }

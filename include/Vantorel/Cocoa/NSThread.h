@@ -1,8 +1,10 @@
-// The only question the framework asks about threads.
+// The one question the framework asks about threads: is the caller the process's main thread,
+// the thread whose run loop drives every view, stream and connection.
 #pragma once
 
 class NSThread {
 public:
-    // YES on the process's initial thread, where the run loop, the views and the script engine live.
+    NSThread() = delete;
+
     static bool isMainThread();
 };

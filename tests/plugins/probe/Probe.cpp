@@ -4,6 +4,8 @@
 //
 // Instance behaviours are rows of one table: an attribute name, the entry point it acts in, and
 // the handler that runs there with the attribute's value. A new behaviour is a new row.
+#include "Probe.h"
+
 #include <Vantorel/NPAPI.h>
 #include <Vantorel/System/Appearance.h>
 #include <Vantorel/System/AudioUnit.h>
@@ -31,6 +33,8 @@
 namespace {
 
 NPNetscapeFuncs browser;
+// The table as the browser gave it, for behaviours that read it as a newer plug-in would.
+const NPNetscapeFuncs* givenTable = nullptr;
 std::string logText;
 // NPP_HandleEvent calls of all instances, logged or not.
 int eventCount = 0;
@@ -183,6 +187,8 @@ const std::map<std::string, BrowserCall> browserCalls = {
     {"forceredraw", callForceRedraw},
     {"destroystream", callDestroyStream},
 };
+
+const std::map<std::string, BrowserCall>& hostileCalls();
 
 // Attribute text with escapes for the bytes an attribute cannot hold as they are.
 using textescapes::unescaped;
@@ -371,19 +377,136 @@ void runBrowserCalls(NPP npp, const std::string& names)
             callURLRequest(npp, name.substr(8));
             continue;
         }
+        if (probe::scripting::runCall(npp, name))
+            continue;
         if (name.rfind("thread:", 0) == 0 ? runSystemCallOnThread(npp, name.substr(7)) : runSystemCall(npp, name))
             continue;
         auto call = browserCalls.find(name);
-        if (call == browserCalls.end())
-            logLine("unknown call " + name);
-        else
+        auto hostile = hostileCalls().find(name);
+        if (call != browserCalls.end())
             call->second(npp);
+        else if (hostile != hostileCalls().end())
+            hostile->second(npp);
+        else
+            logLine("unknown call " + name);
     }
+}
+
+// ---- Hostile behaviours: a plug-in abusing the browser side, each case a browser call by name,
+// made from any entry point ("<hook>-calls") or, for calls that need no instance, through
+// TP_Control("call <names>").
+
+// An NPP kept past its NPP_Destroy, as a plug-in with a stale global would keep it.
+NPP keptInstance = nullptr;
+size_t ownMemAllocCalls = 0;
+
+// NPN_Write answers a count of bytes taken; the plain view takes none from a plug-in's stream.
+void callWriteToBrowser(NPP npp)
+{
+    char bytes[] = "hello";
+    Instance* instance = instanceOf(npp);
+    const int32_t written = browser.write(npp, instance ? instance->lastStream : nullptr, 5, bytes);
+    logLine("NPN_Write -> " + std::to_string(written));
+}
+
+void callKeepInstance(NPP npp)
+{
+    keptInstance = npp;
+    logLine("kept instance");
+}
+
+void callUseKeptInstance(NPP)
+{
+    logLine("NPN_UserAgent(kept) -> " + quoted(browser.uagent(keptInstance)));
+    NPObject* window = reinterpret_cast<NPObject*>(0x1);
+    const NPError error = browser.getvalue(keptInstance, NPNVWindowNPObject, &window);
+    logLine("NPN_GetValue(kept) -> " + std::to_string(error) + " object=" + pointer(window));
+    logLine("NPN_GetURL(kept) -> " + std::to_string(browser.geturl(keptInstance, "data:,kept", nullptr)));
+}
+
+// Browser calls from a thread of the plug-in's own, answered there; the lines are logged once the
+// thread has ended, so the log itself is only touched by the main thread.
+void callFromAnotherThread(NPP npp)
+{
+    std::vector<std::string> lines;
+    std::thread([&] {
+        const NPError request = browser.geturlnotify(npp, "data:,off-thread", nullptr, reinterpret_cast<void*>(0x7));
+        lines.push_back("off-thread NPN_GetURLNotify -> " + std::to_string(request));
+        lines.push_back("off-thread NPN_GetStringIdentifier -> " + pointer(browser.getstringidentifier("off-thread")));
+        lines.push_back("off-thread NPN_UserAgent -> " + quoted(browser.uagent(npp)));
+        void* memory = browser.memalloc(16);
+        lines.push_back(std::string("off-thread NPN_MemAlloc -> ") + (memory ? "set" : "null"));
+        browser.memfree(memory);
+    }).join();
+    for (const std::string& line : lines)
+        logLine(line);
+}
+
+std::string hostileURL(NPP npp)
+{
+    Instance* instance = instanceOf(npp);
+    return instance ? unescapedAttribute(*instance, "hostile-url").value_or("") : "";
+}
+
+// A URL of more than a mebibyte, more than libcurl will put into one request.
+void callHugeURL(NPP npp)
+{
+    const std::string url = hostileURL(npp) + std::string(1 << 20, 'a');
+    const NPError error = browser.geturlnotify(npp, url.c_str(), nullptr, reinterpret_cast<void*>(0x12));
+    logLine("NPN_GetURLNotify(huge) -> " + std::to_string(error));
+}
+
+// Slots a plug-in built against a newer interface reads without checking the table's size.
+void callReadNewerSlots(NPP)
+{
+    constexpr int newestSlotCount = 58;
+    const auto* entries = reinterpret_cast<const char*>(givenTable) + offsetof(NPNetscapeFuncs, geturl);
+    int set = 0;
+    for (int i = NP_BROWSER_FUNCTION_COUNT; givenTable && i < newestSlotCount; ++i) {
+        void* entry = nullptr;
+        std::memcpy(&entry, entries + i * sizeof(void*), sizeof entry);
+        set += entry != nullptr;
+    }
+    logLine("newer slots read=" + std::to_string(newestSlotCount - NP_BROWSER_FUNCTION_COUNT)
+            + " set=" + std::to_string(set));
+}
+
+void callInvalidate(NPP npp)
+{
+    NPRect rect{0, 0, 10, 10};
+    browser.invalidaterect(npp, &rect);
+    logLine("NPN_InvalidateRect");
+}
+
+void* callOwnMemAlloc(uint32_t size);
+
+void callMemAllocHelper(NPP)
+{
+    const size_t before = ownMemAllocCalls;
+    void* memory = callOwnMemAlloc(8);
+    browser.memfree(memory);
+    logLine(std::string("NPN_MemAlloc helper reached: ") + (ownMemAllocCalls > before ? "own" : "other"));
+}
+
+const std::map<std::string, BrowserCall>& hostileCalls()
+{
+    static const std::map<std::string, BrowserCall> calls = {
+        {"write-to-browser", callWriteToBrowser},
+        {"keep-instance", callKeepInstance},
+        {"use-kept-instance", callUseKeptInstance},
+        {"off-main-thread", callFromAnotherThread},
+        {"huge-url", callHugeURL},
+        {"read-newer-slots", callReadNewerSlots},
+        {"memalloc-helper", callMemAllocHelper},
+        {"invalidate", callInvalidate},
+    };
+    return calls;
 }
 
 // ---- Behaviours by attribute.
 
-enum class Hook { New, Destroy, SetWindow, NewStream, WriteReady, Write, StreamAsFile, DestroyStream, HandleEvent, URLNotify };
+enum class Hook { New, Destroy, SetWindow, NewStream, WriteReady, Write, StreamAsFile, DestroyStream, HandleEvent, URLNotify,
+    GetValue };
 
 struct Call {
     NPP npp;
@@ -429,6 +552,7 @@ const Behaviour behaviours[] = {
     {"destroystream-calls", Hook::DestroyStream, runCalls},
     {"event-calls", Hook::HandleEvent, runEventCalls},
     {"urlnotify-calls", Hook::URLNotify, runCalls},
+    {"getvalue-calls", Hook::GetValue, runCalls},
 };
 
 NPError runBehaviours(Hook hook, NPP npp, const EventRecord* event = nullptr)
@@ -481,7 +605,15 @@ NPError probeNew(NPMIMEType type, NPP npp, uint16_t mode, int16_t argc, char* ar
     instance->quietEvents = instance->attributes.count("quiet-events") > 0;
     chooseBehaviours(*instance);
     npp->pdata = instance;
+    probe::scripting::instanceCreated(npp);
     const NPError error = runBehaviours(Hook::New, npp);
+    // As plug-ins written for browsers do: a refused instance frees its data, since no
+    // NPP_Destroy follows a failed NPP_New.
+    if (error != NPERR_NO_ERROR) {
+        delete instance;
+        npp->pdata = nullptr;
+        return error;
+    }
     // The arrays belong to the browser until NPP_New returns; a plug-in may read them after its
     // browser calls, when the host may have set new attributes.
     if (instance->attributes.count("reread-attributes")) {
@@ -497,6 +629,7 @@ NPError probeDestroy(NPP npp, NPSavedData** save)
 {
     logLine("NPP_Destroy save=" + pointer(save));
     runBehaviours(Hook::Destroy, npp);
+    probe::scripting::instanceDestroyed(npp);
     if (npp) {
         delete instanceOf(npp);
         npp->pdata = nullptr;
@@ -645,10 +778,11 @@ void probeURLNotify(NPP npp, const char* url, NPReason reason, void* notifyData)
     runBehaviours(Hook::URLNotify, npp);
 }
 
-NPError probeGetValue(NPP, NPPVariable variable, void*)
+NPError probeGetValue(NPP npp, NPPVariable variable, void* value)
 {
     logLine("NPP_GetValue variable=" + std::to_string(variable));
-    return NPERR_GENERIC_ERROR;
+    runBehaviours(Hook::GetValue, npp);
+    return probe::scripting::getValue(npp, variable, value).value_or(NPERR_GENERIC_ERROR);
 }
 
 NPError probeSetValue(NPP, NPNVariable variable, void*)
@@ -675,6 +809,52 @@ int emptyBrowserSlots(const NPNetscapeFuncs* funcs, int* slots)
 
 } // namespace
 
+// The plug-in's own helper under a browser function's name, the common wrapper around the table.
+// It is exported, as in a plug-in built without hidden visibility, so the dynamic linker decides
+// which definition the plug-in's own calls of it reach.
+__attribute__((visibility("default"))) void* NPN_MemAlloc(uint32_t size)
+{
+    ++ownMemAllocCalls;
+    return browser.memalloc(size);
+}
+
+namespace {
+
+void* callOwnMemAlloc(uint32_t size)
+{
+    return NPN_MemAlloc(size);
+}
+
+} // namespace
+
+// ---- What the probe's other source files use.
+
+const NPNetscapeFuncs& probe::browserTable()
+{
+    return browser;
+}
+
+void probe::log(const std::string& line)
+{
+    logLine(line);
+}
+
+const std::map<std::string, std::string>* probe::attributesOf(NPP npp)
+{
+    Instance* instance = instanceOf(npp);
+    return instance ? &instance->attributes : nullptr;
+}
+
+void probe::runBrowserCallsOf(NPP npp, const std::string& names)
+{
+    runBrowserCalls(npp, names);
+}
+
+std::string probe::escapedText(const char* bytes, size_t length)
+{
+    return escaped(bytes, length);
+}
+
 TP_EXPORT const char* TP_Log()
 {
     return logText.c_str();
@@ -696,7 +876,12 @@ TP_EXPORT int TP_Control(const char* command)
     }
     if (command && std::strcmp(command, "event-count") == 0)
         return eventCount;
-    return -1;
+    // Browser calls made with no instance, as from a timer of the plug-in's own.
+    if (command && std::strncmp(command, "call ", 5) == 0) {
+        runBrowserCalls(nullptr, command + 5);
+        return 0;
+    }
+    return command ? probe::scripting::control(command) : -1;
 }
 
 TP_EXPORT NPError NP_Initialize(NPNetscapeFuncs* funcs)
@@ -712,6 +897,7 @@ TP_EXPORT NPError NP_Initialize(NPNetscapeFuncs* funcs)
     if (funcs->size < sizeof(NPNetscapeFuncs) || empty > 0)
         return NPERR_INVALID_FUNCTABLE_ERROR;
     browser = *funcs;
+    givenTable = funcs;
     return NPERR_NO_ERROR;
 }
 
