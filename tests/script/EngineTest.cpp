@@ -1,6 +1,6 @@
 #include "ScriptTestRealm.h"
 
-#include "host/BrowserFunctions.h"
+#include "BrowserTable.h"
 
 #include <cstdlib>
 #include <thread>
@@ -141,7 +141,7 @@ void shutDownWithALiveGlobal()
         ScriptEngine::shutDown();
         if (realm.global->isLive() || variant.value.objectValue->jsObject)
             std::exit(4);
-        NPN_ReleaseVariantValue(&variant);
+        browserTable().releasevariantvalue(&variant);
         if (ScriptEngine::context() || ScriptEngine::runtime())
             std::exit(5);
     }
