@@ -34,6 +34,28 @@ TEST(vImagePermuteChannels, MapsEachPixelsChannels)
     }
 }
 
+TEST(vImagePermuteChannels, LongRowsKeepEveryPixelInItsPlace)
+{
+    // 11 pixels of distinct bytes: the 16-byte steps and the pixels left over after them.
+    struct Case {
+        uint8_t map[4];
+    };
+    const Case cases[] = {{{3, 2, 1, 0}}, {{2, 1, 0, 3}}, {{1, 2, 3, 0}}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> source(44), separate(44), inPlace;
+        for (size_t i = 0; i < source.size(); ++i)
+            source[i] = static_cast<uint8_t>(i);
+        inPlace = source;
+        vImage_Buffer from{source.data(), 1, 11, 44}, to{separate.data(), 1, 11, 44}, same{inPlace.data(), 1, 11, 44};
+        ASSERT_EQ(vImagePermuteChannels_ARGB8888(&from, &to, c.map, kvImageNoFlags), kvImageNoError);
+        ASSERT_EQ(vImagePermuteChannels_ARGB8888(&same, &same, c.map, kvImageNoFlags), kvImageNoError);
+        for (size_t i = 0; i < 44; ++i) {
+            EXPECT_EQ(separate[i], i - i % 4 + c.map[i % 4]) << "byte " << i;
+            EXPECT_EQ(inPlace[i], i - i % 4 + c.map[i % 4]) << "in place, byte " << i;
+        }
+    }
+}
+
 TEST(vImagePermuteChannels, ARectangleOfALargerBufferLeavesTheRestAlone)
 {
     // 4 x 3 pixels, rows of 20 bytes; permute the 2 x 2 pixels at (1, 1).
