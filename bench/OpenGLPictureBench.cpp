@@ -20,8 +20,9 @@ constexpr size_t kFrameBytes = size_t(4) * kWidth * kHeight;
 struct Frames {
     Frames() : rendered(kFrameBytes), converted(static_cast<unsigned char*>(std::calloc(kFrameBytes, 1)))
     {
+        // An opaque frame, as a plug-in that fills its view renders it (B, G, R, A).
         for (size_t i = 0; i < kFrameBytes; ++i)
-            rendered[i] = static_cast<unsigned char>(i * 7);
+            rendered[i] = i % 4 == 3 ? 0xFF : static_cast<unsigned char>(i * 7);
     }
     ~Frames() { std::free(converted); }
     std::vector<unsigned char> rendered;
@@ -66,7 +67,8 @@ void BM_OffscreenPictureIntoWindow(benchmark::State& state)
         cairo_save(window.context());
         cairo_translate(window.context(), 0, kHeight);
         cairo_scale(window.context(), 1, -1);
-        image->drawInRectFromRectOperationFraction(window.context(), dirty, dirty, NSCompositeSourceOver, 1.0);
+        const NSRect r = GLOffscreenImage::compositeRect(dirty, dirty);
+        image->drawInRectFromRectOperationFraction(window.context(), r, r, NSCompositeSourceOver, 1.0);
         cairo_restore(window.context());
         cairo_surface_flush(window.surface());
     }

@@ -80,6 +80,11 @@ bool WebConvertBGRAToARGB(const unsigned char* source, unsigned char* destinatio
     return permute(&from, &to, map, kvImageNoFlags) == kvImageNoError;
 }
 
+NSRect compositeRect(const NSRect& dirty, const NSRect& bounds)
+{
+    return NSMakeRect(NSMinX(dirty), NSMinY(bounds) + NSHeight(bounds) - NSMinY(dirty) - NSHeight(dirty), NSWidth(dirty), NSHeight(dirty));
+}
+
 std::shared_ptr<NSImage> imageForDrawingInRect(const unsigned char* rendered, unsigned char* converted, int width, int height,
                                                const NSRect& dirty)
 {

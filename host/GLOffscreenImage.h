@@ -45,6 +45,11 @@ PixelRect conversionRect(const NSRect& dirty, int width, int height);
 // missing or refuses, or for a negative area.
 bool WebConvertBGRAToARGB(const unsigned char* source, unsigned char* destination, size_t rowBytes, const PixelRect& area);
 
+// Where drawRect composites the picture for a dirty rectangle, once it has flipped the context
+// (translate by the bounds' height, scale y by -1): the dirty rectangle measured from the bottom of
+// the bounds, both source (in the image) and destination.
+NSRect compositeRect(const NSRect& dirty, const NSRect& bounds);
+
 // The image drawRect composites for the dirty rectangle: converts the part of rendered under it
 // into converted (both width x height pixels, rows of 4 x width bytes) and answers an image over
 // converted (alpha first, no copy: good until converted is freed). Null when nothing lies under the

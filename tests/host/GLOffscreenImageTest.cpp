@@ -41,6 +41,21 @@ TEST(GLOffscreenImage, ConversionRectIsTheDirtyPartOfTheBufferInWholePixels)
     }
 }
 
+TEST(GLOffscreenImage, CompositeRectIsTheDirtyRectangleMeasuredFromTheBottom)
+{
+    struct Case {
+        NSRect bounds, dirty, composite;
+    };
+    const Case cases[] = {
+        {NSMakeRect(0, 0, 200, 100), NSMakeRect(10, 20, 30, 40), NSMakeRect(10, 40, 30, 40)},
+        {NSMakeRect(0, 0, 200, 100), NSMakeRect(0, 0, 200, 100), NSMakeRect(0, 0, 200, 100)},
+        {NSMakeRect(0, 0, 200, 100), NSMakeRect(0, 90, 10, 10), NSMakeRect(0, 0, 10, 10)},
+        {NSMakeRect(0, 50, 200, 100), NSMakeRect(10, 60, 30, 40), NSMakeRect(10, 50, 30, 40)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(compositeRect(c.dirty, c.bounds), c.composite) << c.dirty.origin.x << "," << c.dirty.origin.y;
+}
+
 TEST(GLOffscreenImage, BufferSizesAreWholePixelsInSizeTWithinTheRenderersLimit)
 {
     constexpr double kLimit = VANTOREL_GL_MAX_DIMENSION;
@@ -124,7 +139,7 @@ void compositeLikeDrawRect(Canvas& view, const NSImage& image, const NSRect& dir
     cairo_save(view.context());
     cairo_translate(view.context(), 0, boundsHeight);
     cairo_scale(view.context(), 1, -1);
-    const NSRect r = NSMakeRect(dirty.origin.x, boundsHeight - dirty.origin.y - dirty.size.height, dirty.size.width, dirty.size.height);
+    const NSRect r = compositeRect(dirty, NSMakeRect(0, 0, view.pixelsWide(), boundsHeight));
     image.drawInRectFromRectOperationFraction(view.context(), r, r, NSCompositeSourceOver, 1.0);
     cairo_restore(view.context());
 }

@@ -23,6 +23,7 @@ public:
 
     cairo_t* context() const { return context_; }
     cairo_surface_t* surface() const { return surface_; }
+    int pixelsWide() const { return cairo_image_surface_get_width(surface_); }
 
     // Makes user space y-up over the whole surface, as a Cocoa context that is not flipped.
     void flipToYUp()
