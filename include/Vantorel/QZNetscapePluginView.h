@@ -14,6 +14,7 @@
 #include <Vantorel/Cocoa/NSURL.h>
 #include <Vantorel/Cocoa/NSView.h>
 #include <Vantorel/NPAPI.h>
+#include <Vantorel/System/CarbonEvents.h>
 #include <Vantorel/System/Events.h>
 
 #include <cstdint>
@@ -24,7 +25,9 @@
 #include <string_view>
 #include <vector>
 
+class NSEvent;
 class NSTimer;
+class PluginAttributes;
 class QZNetscapePlugin;
 class QZNetscapePluginStream;
 class QZNetscapePluginView;
@@ -86,10 +89,11 @@ public:
     // URL is appended when one is set. Either list empty: no attributes at all.
     virtual void setAttributeKeysAndValues(const std::vector<std::string>& keys, const std::vector<std::string>& values);
     void setMode(int32_t mode) { mode_ = mode; }
-    uint32_t argsCount() const { return argsCount_; }
-    // The C arrays NPP_New receives (argsCount() entries each).
-    char* const* cAttributes() const { return cAttributes_; }
-    char* const* cValues() const { return cValues_; }
+    int32_t mode() const { return mode_; }
+    uint32_t argsCount() const;
+    // The C arrays NPP_New receives (argsCount() entries each); null when there are none.
+    char* const* cAttributes() const;
+    char* const* cValues() const;
 
     // ---- Start and stop.
 
@@ -101,11 +105,18 @@ public:
     virtual bool canStart();
     virtual void didStart();
     virtual void willStop();
-    // Bracket every call into the plug-in except NPP_New and NPP_Destroy.
-    void willCallPlugInFunction();
-    void didCallPlugInFunction();
+    // The view's life with its instance. Each phase follows from the one before by one road only
+    // (debug and sanitizer builds check every change):
+    //   stopped -> starting (NPP_New runs) -> running, or back to stopped when NPP_New fails;
+    //   running -> stopPending (a stop asked for during a plug-in call) -> running again when the
+    //   outermost call returns, which then stops;
+    //   running -> stopping (willStop runs) -> tearingDown (streams, NPP_Destroy) -> stopped;
+    //   any phase -> finished, once, by the teardown before destruction.
+    enum class Phase : uint8_t { stopped, starting, running, stopPending, stopping, tearingDown, finished };
+    Phase phase() const { return phase_; }
+    // The plug-in calls in progress on the stack (see host/PluginCallGate.h, which brackets them).
     uint32_t pluginFunctionCallDepth() const { return pluginFunctionCallDepth_; }
-    bool shouldStopSoon() const { return shouldStopSoon_; }
+    bool shouldStopSoon() const { return phase_ == Phase::stopPending; }
 
     // ---- Window and view moves.
 
@@ -125,21 +136,69 @@ public:
 
     // ---- Events, focus, tracking and the window record.
 
-    // Fills a record from the current state: no event, the tick count, button up.
+    // Fills a record from the current state: no event, the tick count, the global mouse scaled
+    // to pixels, the key modifiers, btnState while the button is up.
     static void getCarbonEvent(EventRecord* event);
-    // Gives the record to the plug-in; NO when the instance cannot take events now.
+    // Fills a record from a Cocoa event: no event, its time in ticks, its location in global
+    // coordinates (an event without a window has its location in screen coordinates already),
+    // modifiersForEvent.
+    static void getCarbonEventWithEvent(EventRecord* event, const NSEvent& cocoaEvent);
+    // The Carbon modifiers of the event's flags; btnState unless it is a left or right press;
+    // controlKey on every right press, so that a right click reaches the plug-in as a control-click.
+    static uint16_t modifiersForEvent(const NSEvent& event);
+    // Gives the record to the plug-in; NO when the instance cannot take events now (no window,
+    // not started, no NPP_HandleEvent, NPP_SetWindow running), else the low byte of its answer.
     virtual bool sendEvent(EventRecord* event);
     void sendActivateEvent(bool active);
     void sendNullEvent();
     void restartNullEvents();
     void stopNullEvents();
     bool nullEventsRunning() const { return nullEventTimer_ != nullptr; }
-    void setHasFocus(bool flag);
-    bool hasFocus() const { return hasFocus_; }
     void resetTrackingRect();
     using NSView::removeTrackingRect;
     void removeTrackingRect();
     NSTrackingRectTag trackingTag() const { return trackingTag_; }
+
+    // ---- Mouse, focus and keys (responder methods; subclasses may override the mouse hooks
+    // and pass on to these).
+
+    bool acceptsFirstResponder() override;
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+    void mouseDown(const std::shared_ptr<NSEvent>& event) override;
+    void mouseUp(const std::shared_ptr<NSEvent>& event) override;
+    // A right press goes to the plug-in as a press with controlKey while sendRightClick is on,
+    // else to the inherited handler; a right release always goes as a release.
+    void rightMouseDown(const std::shared_ptr<NSEvent>& event) override;
+    void rightMouseUp(const std::shared_ptr<NSEvent>& event) override;
+    // Both send adjustCursorEvent; leaving then shows the arrow cursor.
+    void mouseEntered(const std::shared_ptr<NSEvent>& event) override;
+    void mouseExited(const std::shared_ptr<NSEvent>& event) override;
+    // The press goes to text input; it reaches the plug-in only through the text-input handler,
+    // one key record per character byte.
+    void keyDown(const std::shared_ptr<NSEvent>& event) override;
+    // Sent to the plug-in only when something passed sendEvent since the press.
+    void keyUp(const std::shared_ptr<NSEvent>& event) override;
+    // The edit actions as command-key presses (x, c, v, a); no release follows.
+    void cut(NSObject* sender) override;
+    void copy(NSObject* sender) override;
+    void paste(NSObject* sender) override;
+    void selectAll(NSObject* sender) override;
+
+    // Reports a change of focus to the plug-in, and installs or removes the text-input handler
+    // (also when the plug-in refused the event).
+    void setHasFocus(bool flag);
+    bool hasFocus() const { return hasFocus_; }
+    // On the event target of the window's Carbon window; nothing without one.
+    void installKeyEventHandler();
+    void removeKeyEventHandler();
+    // The message of a key release: key code * 256 + the first byte of the characters in the
+    // system encoding, else in lossy Mac Cyrillic; 0 when neither gives bytes.
+    static uint32_t keyMessageForEvent(const NSEvent& event);
+    void sendModifierEventWithKeyCodeCharacter(int keyCode, char character);
+    // The text-input handler (user data: the view): each character byte of the raw key event
+    // becomes a key record for the view. Always answers noErr.
+    static OSStatus TSMEventHandler(EventHandlerCallRef call, EventRef event, void* userData);
     // Recomputes the window record from the view's geometry; QuickDraw plug-ins get it at once
     // when it changed, the other models at their next update.
     virtual void updateAndSetWindow();
@@ -244,7 +303,8 @@ public:
     bool sendRightClick() const { return sendRightClick_; }
     void setSendRightClick(bool flag) { sendRightClick_ = flag; }
     NPP plugin() const { return plugin_; }
-    bool isStarted() const { return isStarted_; }
+    // From a successful start until willStop has returned.
+    bool isStarted() const { return phase_ == Phase::running || phase_ == Phase::stopPending || phase_ == Phase::stopping; }
     NPDrawingModel drawingModel() const { return drawingModel_; }
 
     // The live streams of the instance.
@@ -273,51 +333,59 @@ protected:
     NPError _createPlugin();
     void _destroyPlugin();
 
+private:
+    friend class PluginCallGate;
+
+    // The bracket of every call into the plug-in except NPP_New and NPP_Destroy. Inline: a
+    // stream makes two bracketed calls per delivered piece.
+    void willCallPlugInFunction() { ++pluginFunctionCallDepth_; }
+    void didCallPlugInFunction()
+    {
+        const uint32_t depth = pluginFunctionCallDepth_;
+        pluginFunctionCallDepth_ = depth > 0 ? depth - 1 : 0;
+        if (depth <= 1 && phase_ == Phase::stopPending)
+            runDeferredStop();
+    }
+    void runDeferredStop();
+    void setPhase(Phase next);
+    // A record of the Cocoa event with this event code, to the plug-in.
+    void sendMouseRecord(EventKind what, const std::shared_ptr<NSEvent>& event);
+
+    // Fills x, y, width, height and clipRect of the window record from the view's geometry.
+    void computeWindowRecord();
+    bool isNewWindowEqualToOldWindow() const;
+    bool superviewsHaveSuperviews() const;
+    Phase phase_ = Phase::stopped;
+    // Counts the instances made, so that a request knows whether its instance survived the
+    // delegate (a record's address can come back for the next one).
+    uint64_t instanceGeneration_ = 0;
+    uint32_t pluginFunctionCallDepth_ = 0;
+
     QZNetscapePluginViewDelegate* delegate_ = nullptr;
     std::shared_ptr<QZNetscapePlugin> pluginPackage_;
     std::shared_ptr<QZNetscapePlugin> instancePackage_;
     std::shared_ptr<NSURL> sourceURL_;
+    std::shared_ptr<NSURL> baseURL_;
+    std::string MIMEType_;
     int32_t mode_ = NP_EMBED;
-    uint32_t argsCount_ = 0;
-    char** cAttributes_ = nullptr;
-    char** cValues_ = nullptr;
-    // The arrays NPP_New is reading while it runs.
-    char** lentAttributes_ = nullptr;
-    char** lentValues_ = nullptr;
-    uint32_t lentCount_ = 0;
+    // Replaced, never changed: NPP_New holds the set it was given for the length of the call.
+    std::shared_ptr<const PluginAttributes> attributes_;
     NPP plugin_ = nullptr;
     NPWindow window_{};
     NPWindow lastSetWindow_{};
     PluginPort nPort_{};
     PluginPort lastSetPort_{};
     NPDrawingModel drawingModel_ = NPDrawingModelQuickDraw;
-    bool isStarted_ = false;
+    // NPP_SetWindow runs: an event the plug-in sets off meanwhile is refused.
     bool inSetWindow_ = false;
     bool suspendKeyUpEvents_ = false;
     bool hasFocus_ = false;
+    EventHandlerRef keyEventHandler_ = nullptr;
     bool isTransparent_ = false;
-    bool shouldStopSoon_ = false;
-    uint32_t pluginFunctionCallDepth_ = 0;
-    std::string MIMEType_;
-    std::shared_ptr<NSURL> baseURL_;
+    bool sendRightClick_ = true;
     NSTrackingRectTag trackingTag_ = 0;
     std::shared_ptr<NSTimer> nullEventTimer_;
     std::vector<std::shared_ptr<QZNetscapePluginStream>> streams_;
-    bool sendRightClick_ = true;
     std::optional<uint32_t> bgColor_;
     std::shared_ptr<NSData> bgImage_;
-
-private:
-    void freeAttributes();
-    void returnLentAttributes();
-    // Fills x, y, width, height and clipRect of the window record from the view's geometry.
-    void computeWindowRecord();
-    bool isNewWindowEqualToOldWindow() const;
-    bool superviewsHaveSuperviews() const;
-    // Counts the instances made, so that a request knows whether its instance survived the
-    // delegate (a record's address can come back for the next one).
-    uint64_t instanceGeneration_ = 0;
-    bool startInProgress_ = false;
-    bool stopInProgress_ = false;
-    bool finished_ = false;
 };
