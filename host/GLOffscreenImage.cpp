@@ -57,14 +57,14 @@ bool bufferFitsBounds(int width, int height, const NSSize& bounds)
     return wanted && wanted->width == width && wanted->height == height;
 }
 
-PixelRect conversionRect(const NSRect& dirty, int width, int height)
+GLPixelRect conversionRect(const NSRect& dirty, int width, int height)
 {
     const NSRect area = NSIntegralRect(NSIntersectionRect(dirty, NSMakeRect(0, 0, width, height)));
     return {static_cast<int>(area.origin.x), static_cast<int>(area.origin.y), static_cast<int>(area.size.width),
             static_cast<int>(area.size.height)};
 }
 
-bool WebConvertBGRAToARGB(const unsigned char* source, unsigned char* destination, size_t rowBytes, const PixelRect& area)
+bool WebConvertBGRAToARGB(const unsigned char* source, unsigned char* destination, size_t rowBytes, const GLPixelRect& area)
 {
     assert(source != destination);
     if (area.x < 0 || area.y < 0 || area.width < 0 || area.height < 0)
@@ -88,7 +88,7 @@ NSRect compositeRect(const NSRect& dirty, const NSRect& bounds)
 std::shared_ptr<NSImage> imageForDrawingInRect(const unsigned char* rendered, unsigned char* converted, int width, int height,
                                                const NSRect& dirty)
 {
-    const PixelRect area = conversionRect(dirty, width, height);
+    const GLPixelRect area = conversionRect(dirty, width, height);
     if (!area.width || !area.height)
         return nullptr;
     const size_t rowBytes = 4 * static_cast<size_t>(width);

@@ -16,8 +16,6 @@
 
 namespace GLOffscreenImage {
 
-using PixelRect = GLPixelRect;
-
 struct BufferSize {
     int width = 0;
     int height = 0;
@@ -37,13 +35,13 @@ bool bufferFitsBounds(int width, int height, const NSSize& bounds);
 // The part of a dirty rectangle (the flipped view's coordinates, y from the top) that lies in a
 // buffer of width x height pixels, widened to whole pixels; row y of the result is row y of the
 // buffer. An empty result when they do not meet.
-PixelRect conversionRect(const NSRect& dirty, int width, int height);
+GLPixelRect conversionRect(const NSRect& dirty, int width, int height);
 
 // Writes the area of source (B, G, R, A) into the same area of destination as A, R, G, B; both
 // blocks have rows of rowBytes. Source and destination must not be the same memory. Uses the image
 // library's channel permutation, looked up at every call until it is found; false when it is
 // missing or refuses, or for a negative area.
-bool WebConvertBGRAToARGB(const unsigned char* source, unsigned char* destination, size_t rowBytes, const PixelRect& area);
+bool WebConvertBGRAToARGB(const unsigned char* source, unsigned char* destination, size_t rowBytes, const GLPixelRect& area);
 
 // Where drawRect composites the picture for a dirty rectangle, once it has flipped the context
 // (translate by the bounds' height, scale y by -1): the dirty rectangle measured from the bottom of

@@ -38,13 +38,13 @@ ContextForm contextFormForWindowType(NPWindowType type)
     }
 }
 
-Rect windowedViewport(const NSRect& bounds, const NSRect& visible, uint32_t width, uint32_t height)
+GLPixelRect windowedViewport(const NSRect& bounds, const NSRect& visible, uint32_t width, uint32_t height)
 {
     return {truncatedInt32(NSMinX(bounds) - NSMinX(visible)), truncatedInt32(NSMaxY(visible) - NSMaxY(bounds)), side(width),
             side(height)};
 }
 
-std::optional<Rect> viewportForWindowType(NPWindowType type, const NSRect& bounds, const NSRect& visible, uint32_t width,
+std::optional<GLPixelRect> viewportForWindowType(NPWindowType type, const NSRect& bounds, const NSRect& visible, uint32_t width,
                                           uint32_t height, std::optional<NSSize> offscreenBuffer)
 {
     switch (contextFormForWindowType(type)) {
@@ -53,7 +53,7 @@ std::optional<Rect> viewportForWindowType(NPWindowType type, const NSRect& bound
     case ContextForm::windowless:
         if (!offscreenBuffer)
             return std::nullopt;
-        return Rect{0, 0, truncatedInt32(offscreenBuffer->width), truncatedInt32(offscreenBuffer->height)};
+        return GLPixelRect{0, 0, truncatedInt32(offscreenBuffer->width), truncatedInt32(offscreenBuffer->height)};
     case ContextForm::none:
         break;
     }

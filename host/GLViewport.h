@@ -20,17 +20,16 @@ enum class ContextForm {
 
 ContextForm contextFormForWindowType(NPWindowType type);
 
-using Rect = GLPixelRect;
 
 // The viewport of a windowed view. bounds and visible are the view's bounds and visible rectangle in
 // flipped window coordinates (y down from the top of the window's frame); width and height are the
 // window record's. The child window covers only the visible rectangle, so a view clipped at its
 // left or its bottom gets a negative x or y (GL's y runs up from the child window's bottom).
-Rect windowedViewport(const NSRect& bounds, const NSRect& visible, uint32_t width, uint32_t height);
+GLPixelRect windowedViewport(const NSRect& bounds, const NSRect& visible, uint32_t width, uint32_t height);
 
 // The viewport for the window type: windowed as above; windowless (0, 0) and the buffer's size when
 // there is a buffer, else none; none for any other type.
-std::optional<Rect> viewportForWindowType(NPWindowType type, const NSRect& bounds, const NSRect& visible, uint32_t width,
+std::optional<GLPixelRect> viewportForWindowType(NPWindowType type, const NSRect& bounds, const NSRect& visible, uint32_t width,
                                           uint32_t height, std::optional<NSSize> offscreenBuffer);
 
 } // namespace GLViewport

@@ -23,7 +23,7 @@ TEST(GLOffscreenImage, ConversionRectIsTheDirtyPartOfTheBufferInWholePixels)
 {
     struct Case {
         NSRect dirty;
-        PixelRect converted;
+        GLPixelRect converted;
     };
     const Case cases[] = {
         {NSMakeRect(-10, -10, 50, 50), {0, 0, 40, 40}},

@@ -15,7 +15,7 @@ TEST(GLViewport, WindowedViewportFollowsTheVisibleRectangle)
     struct Case {
         const char* name;
         NSRect visible;
-        Rect viewport;
+        GLPixelRect viewport;
     };
     const Case cases[] = {
         {"fully visible", bounds, {0, 0, 200, 100}},
@@ -28,7 +28,7 @@ TEST(GLViewport, WindowedViewportFollowsTheVisibleRectangle)
     for (const Case& c : cases)
         EXPECT_EQ(windowedViewport(bounds, c.visible, 200, 100), c.viewport) << c.name;
     EXPECT_EQ(windowedViewport(NSMakeRect(-1e12, 0, 1, 1), NSMakeRect(0, 0, 1, 1), 4294967295u, 1),
-              (Rect{INT32_MIN, 0, INT32_MAX, 1}))
+              (GLPixelRect{INT32_MIN, 0, INT32_MAX, 1}))
         << "out of range saturates";
 }
 
@@ -40,12 +40,12 @@ TEST(GLViewport, WindowTypeDecidesTheContextFormAndTheViewport)
         NPWindowType type;
         std::optional<NSSize> buffer;
         ContextForm form;
-        std::optional<Rect> viewport;
+        std::optional<GLPixelRect> viewport;
     };
     const Case cases[] = {
         {0, std::nullopt, ContextForm::none, std::nullopt},
-        {NPWindowTypeWindow, std::nullopt, ContextForm::windowed, Rect{0, -50, 200, 100}},
-        {NPWindowTypeDrawable, NSSize{120, 60}, ContextForm::windowless, Rect{0, 0, 120, 60}},
+        {NPWindowTypeWindow, std::nullopt, ContextForm::windowed, GLPixelRect{0, -50, 200, 100}},
+        {NPWindowTypeDrawable, NSSize{120, 60}, ContextForm::windowless, GLPixelRect{0, 0, 120, 60}},
         {NPWindowTypeDrawable, std::nullopt, ContextForm::windowless, std::nullopt},
         {3, NSSize{120, 60}, ContextForm::none, std::nullopt},
         {-1, std::nullopt, ContextForm::none, std::nullopt},
