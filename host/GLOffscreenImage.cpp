@@ -42,7 +42,7 @@ int wholePixels(double side)
 
 std::optional<BufferSize> bufferSizeForBounds(const NSSize& bounds)
 {
-    if (!(bounds.width < VANTOREL_GL_MAX_DIMENSION + 1) || !(bounds.height < VANTOREL_GL_MAX_DIMENSION + 1))
+    if (!(bounds.width < VNL_GL_MAX_DIMENSION + 1) || !(bounds.height < VNL_GL_MAX_DIMENSION + 1))
         return std::nullopt;
     const int width = wholePixels(bounds.width), height = wholePixels(bounds.height);
     if (!width || !height)

@@ -25,7 +25,7 @@ void* open(const char* path)
 
 void* OpenGLLibrary()
 {
-    static void* const handle = open(VantorelOpenGLLibraryPath());
+    static void* const handle = open(VNLOpenGLLibraryPath());
     return handle;
 }
 

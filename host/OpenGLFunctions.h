@@ -6,7 +6,7 @@
 // kCGLBadCodeModule, or nothing). Main thread only: the pointers are written without a lock.
 //
 // The libraries: AGLLibrary() is the system stand-in library, which holds the AGL and the CGL
-// functions; OpenGLLibrary() is the renderer (VantorelOpenGLLibraryPath()), which holds the gl*
+// functions; OpenGLLibrary() is the renderer (VNLOpenGLLibraryPath()), which holds the gl*
 // functions. Each is opened once, with RTLD_NOW, and never closed; a failed open is not repeated.
 #pragma once
 

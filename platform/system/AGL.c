@@ -146,7 +146,13 @@ AGLContext aglCreateContext(AGLPixelFormat pix, AGLContext share)
         fail(AGL_BAD_ALLOC);
         return NULL;
     }
-    GLContextAddLive(&context->cgl);
+    if (!GLContextAddLive(&context->cgl)) {
+        SystemLog("aglCreateContext: %d contexts live already", VNL_GL_MAX_CONTEXTS);
+        library->destroyContext(context->cgl.mesa);
+        free(context);
+        fail(AGL_BAD_ALLOC);
+        return NULL;
+    }
     return context;
 }
 
@@ -163,24 +169,24 @@ GLboolean aglDestroyContext(AGLContext ctx)
     return GL_TRUE;
 }
 
-static VantorelGLDrawableProc drawableProc;
+static VNLGLDrawableProc drawableProc;
 
-void VantorelSetGLDrawableProc(VantorelGLDrawableProc proc)
+void VNLSetGLDrawableProc(VNLGLDrawableProc proc)
 {
     drawableProc = proc;
 }
 
 /* The drawable's pixels now, or false when it has none the renderer can draw into. */
-static bool drawableSurface(AGLDrawable drawable, VantorelGLSurface* surface)
+static bool drawableSurface(AGLDrawable drawable, VNLGLSurface* surface)
 {
-    *surface = (VantorelGLSurface){NULL, 0, 0, 0};
+    *surface = (VNLGLSurface){NULL, 0, 0, 0};
     if (!drawableProc || !drawableProc(drawable, surface))
         return false;
-    return surface->baseAddress && surface->width > 0 && surface->height > 0 && surface->width <= VANTOREL_GL_MAX_DIMENSION
-        && surface->height <= VANTOREL_GL_MAX_DIMENSION && surface->rowBytes % 4 == 0 && surface->rowBytes / 4 >= surface->width;
+    return surface->baseAddress && surface->width > 0 && surface->height > 0 && surface->width <= VNL_GL_MAX_DIMENSION
+        && surface->height <= VNL_GL_MAX_DIMENSION && surface->rowBytes % 4 == 0 && surface->rowBytes / 4 >= surface->width;
 }
 
-static GLboolean retarget(struct _CGLContextObject* cgl, AGLDrawable drawable, VantorelGLSurface surface)
+static GLboolean retarget(struct _CGLContextObject* cgl, AGLDrawable drawable, VNLGLSurface surface)
 {
     cgl->drawable = drawable;
     cgl->offScreen = false;
@@ -197,7 +203,7 @@ GLboolean aglSetDrawable(AGLContext ctx, AGLDrawable draw)
     struct _CGLContextObject* cgl = liveCGL(ctx);
     if (!cgl)
         return GL_FALSE;
-    VantorelGLSurface surface = {NULL, 0, 0, 0};
+    VNLGLSurface surface = {NULL, 0, 0, 0};
     if (draw && !drawableSurface(draw, &surface)) {
         fail(AGL_BAD_DRAWABLE);
         return GL_FALSE;
@@ -212,9 +218,9 @@ GLboolean aglUpdateContext(AGLContext ctx)
         return GL_FALSE;
     if (!cgl->drawable)
         return GL_TRUE; /* an off-screen buffer or nothing: nothing to ask */
-    VantorelGLSurface surface;
+    VNLGLSurface surface;
     if (!drawableSurface(cgl->drawable, &surface))
-        surface = (VantorelGLSurface){NULL, 0, 0, 0}; /* keeps the drawable, draws nowhere */
+        surface = (VNLGLSurface){NULL, 0, 0, 0}; /* keeps the drawable, draws nowhere */
     return retarget(cgl, cgl->drawable, surface);
 }
 

@@ -20,15 +20,15 @@ CGLError CGLSetOffScreen(CGLContextObj ctx, GLsizei width, GLsizei height, GLint
 {
     if (!GLContextIsLive(ctx))
         return kCGLBadContext;
-    if (width <= 0 || height <= 0 || width > VANTOREL_GL_MAX_DIMENSION || height > VANTOREL_GL_MAX_DIMENSION)
+    if (width <= 0 || height <= 0 || width > VNL_GL_MAX_DIMENSION || height > VNL_GL_MAX_DIMENSION)
         return kCGLBadValue;
     if (rowbytes % 4 || rowbytes / 4 < width)
         return kCGLBadValue;
     if (!baseaddr)
         return kCGLBadAddress;
-    const VantorelGLSurface previous = ctx->target;
+    const VNLGLSurface previous = ctx->target;
     const bool previousOffScreen = ctx->offScreen;
-    ctx->target = (VantorelGLSurface){baseaddr, width, height, rowbytes};
+    ctx->target = (VNLGLSurface){baseaddr, width, height, rowbytes};
     ctx->offScreen = true;
     if (!GLContextTargetChanged(ctx)) {
         ctx->target = previous;

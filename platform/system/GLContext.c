@@ -1,37 +1,36 @@
 #include "GLContext.h"
 
+#include "HandleRegistry.h"
 #include "SystemLog.h"
 
 #include <GL/osmesa.h>
 
 #include <stddef.h>
 
-static struct _CGLContextObject* liveContexts;
+_Static_assert(VNL_GL_MAX_CONTEXTS == kVNLHandleRegistryCapacity, "the live contexts are one registry");
+
+static VNLHandleRegistry liveContexts = VNL_HANDLE_REGISTRY_INITIALIZER;
 static _Thread_local struct _CGLContextObject* currentContext;
+
+static void keep(void* record, void* context)
+{
+    (void)record;
+    (void)context;
+}
 
 bool GLContextIsLive(const struct _CGLContextObject* context)
 {
-    for (const struct _CGLContextObject* live = liveContexts; live; live = live->nextLive) {
-        if (live == context)
-            return true;
-    }
-    return false;
+    return context && VNLHandleRegistryUse(&liveContexts, context, keep, NULL);
 }
 
-void GLContextAddLive(struct _CGLContextObject* context)
+bool GLContextAddLive(struct _CGLContextObject* context)
 {
-    context->nextLive = liveContexts;
-    liveContexts = context;
+    return VNLHandleRegistryAdd(&liveContexts, context, context);
 }
 
 void GLContextRemoveLive(struct _CGLContextObject* context)
 {
-    for (struct _CGLContextObject** link = &liveContexts; *link; link = &(*link)->nextLive) {
-        if (*link == context) {
-            *link = context->nextLive;
-            return;
-        }
-    }
+    VNLHandleRegistryRemove(&liveContexts, context);
 }
 
 static bool hasTarget(const struct _CGLContextObject* context)
@@ -59,7 +58,7 @@ bool GLContextMakeCurrent(struct _CGLContextObject* context)
     currentContext = context;
     if (!hasTarget(context))
         return true; /* current, drawing nowhere until it gets a target */
-    const VantorelGLSurface* target = &context->target;
+    const VNLGLSurface* target = &context->target;
     if (!context->library->makeCurrent(context->mesa, target->baseAddress, GL_UNSIGNED_BYTE, target->width, target->height)) {
         SystemLog("the renderer refused a buffer of %d x %d", target->width, target->height);
         currentContext = NULL;

@@ -16,19 +16,21 @@ struct _CGLContextObject {
     void* mesa;
     const OSMesaFunctions* library;
     /* The buffer rendered into: the off-screen buffer, or the drawable's pixels as last asked. */
-    VantorelGLSurface target;
+    VNLGLSurface target;
     bool offScreen;
     AGLDrawable drawable;
-    struct _CGLContextObject* nextLive;
 };
 
 struct __AGLContextRec {
     struct _CGLContextObject cgl;
 };
 
-/* Whether the pointer is a context that exists (hostile callers pass anything). */
+/*
+ * Whether the pointer is a context that exists (hostile callers pass anything). At most
+ * VNL_GL_MAX_CONTEXTS contexts live at once: adding answers false beyond that.
+ */
 bool GLContextIsLive(const struct _CGLContextObject* context);
-void GLContextAddLive(struct _CGLContextObject* context);
+bool GLContextAddLive(struct _CGLContextObject* context);
 void GLContextRemoveLive(struct _CGLContextObject* context);
 
 /*

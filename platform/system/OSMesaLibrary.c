@@ -18,12 +18,12 @@ static void* handle;
 static OSMesaFunctions functions;
 static bool complete;
 
-const char* VantorelOpenGLLibraryPath(void)
+const char* VNLOpenGLLibraryPath(void)
 {
     return chosenPath ? chosenPath : kDefaultPath;
 }
 
-void VantorelSetOpenGLLibraryPath(const char* path)
+void VNLSetOpenGLLibraryPath(const char* path)
 {
     free(chosenPath);
     chosenPath = path ? strdup(path) : NULL;
@@ -37,7 +37,7 @@ static bool lookUp(void** slot, const char* name)
 {
     *slot = dlsym(handle, name);
     if (!*slot)
-        SystemLog("OpenGL library %s has no %s: no OpenGL contexts", VantorelOpenGLLibraryPath(), name);
+        SystemLog("OpenGL library %s has no %s: no OpenGL contexts", VNLOpenGLLibraryPath(), name);
     return *slot != NULL;
 }
 
@@ -46,7 +46,7 @@ static void openOnce(void)
     if (tried)
         return;
     tried = true;
-    handle = dlopen(VantorelOpenGLLibraryPath(), RTLD_NOW | RTLD_LOCAL);
+    handle = dlopen(VNLOpenGLLibraryPath(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         /* On glibc a NULL handle is the global scope: nothing may be looked up in it. */
         SystemLog("cannot open the OpenGL library: %s", dlerror());
@@ -60,7 +60,7 @@ static void openOnce(void)
     if (complete) {
         functions.finish = (void (*)(void))functions.getProcAddress("glFinish");
         if (!functions.finish) {
-            SystemLog("OpenGL library %s has no %s: no OpenGL contexts", VantorelOpenGLLibraryPath(), "glFinish");
+            SystemLog("OpenGL library %s has no %s: no OpenGL contexts", VNLOpenGLLibraryPath(), "glFinish");
             complete = false;
         }
     }
@@ -78,7 +78,7 @@ void* OSMesaLibraryHandle(void)
     return handle;
 }
 
-void* VantorelGLGetProcAddress(const char* name)
+void* VNLGLGetProcAddress(const char* name)
 {
     if (!name || !OSMesaLibraryHandle())
         return NULL;

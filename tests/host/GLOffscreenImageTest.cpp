@@ -58,7 +58,7 @@ TEST(GLOffscreenImage, CompositeRectIsTheDirtyRectangleMeasuredFromTheBottom)
 
 TEST(GLOffscreenImage, BufferSizesAreWholePixelsInSizeTWithinTheRenderersLimit)
 {
-    constexpr double kLimit = VANTOREL_GL_MAX_DIMENSION;
+    constexpr double kLimit = VNL_GL_MAX_DIMENSION;
     struct Case {
         NSSize bounds;
         std::optional<BufferSize> size;
@@ -186,10 +186,10 @@ TEST(GLOffscreenImage, AWindowlessContextsPictureReachesTheViewUpright)
     ASSERT_EQ(CGLSetOffScreen(static_cast<CGLContextObj>(cgl), W, H, 4 * W, rendered), kCGLNoError);
     ASSERT_TRUE(aglSetCurrentContext(context));
 
-    auto clearColor = reinterpret_cast<decltype(&glClearColor)>(VantorelGLGetProcAddress("glClearColor"));
-    auto clear = reinterpret_cast<decltype(&glClear)>(VantorelGLGetProcAddress("glClear"));
-    auto enable = reinterpret_cast<decltype(&glEnable)>(VantorelGLGetProcAddress("glEnable"));
-    auto scissor = reinterpret_cast<decltype(&glScissor)>(VantorelGLGetProcAddress("glScissor"));
+    auto clearColor = reinterpret_cast<decltype(&glClearColor)>(VNLGLGetProcAddress("glClearColor"));
+    auto clear = reinterpret_cast<decltype(&glClear)>(VNLGLGetProcAddress("glClear"));
+    auto enable = reinterpret_cast<decltype(&glEnable)>(VNLGLGetProcAddress("glEnable"));
+    auto scissor = reinterpret_cast<decltype(&glScissor)>(VNLGLGetProcAddress("glScissor"));
     clearColor(1, 0, 0, 1);
     clear(GL_COLOR_BUFFER_BIT);
     enable(GL_SCISSOR_TEST);

@@ -37,8 +37,8 @@ void render(const GLWindowlessContext& context, float red, float green, float bl
 {
     AGLContext previous = aglGetCurrentContext();
     ASSERT_TRUE(aglSetCurrentContext(context.aglContext()));
-    reinterpret_cast<decltype(&glClearColor)>(VantorelGLGetProcAddress("glClearColor"))(red, green, blue, 1);
-    reinterpret_cast<decltype(&glClear)>(VantorelGLGetProcAddress("glClear"))(GL_COLOR_BUFFER_BIT);
+    reinterpret_cast<decltype(&glClearColor)>(VNLGLGetProcAddress("glClearColor"))(red, green, blue, 1);
+    reinterpret_cast<decltype(&glClear)>(VNLGLGetProcAddress("glClear"))(GL_COLOR_BUFFER_BIT);
     aglSetCurrentContext(previous);
 }
 
@@ -55,7 +55,7 @@ TEST(GLWindowlessContext, MadeWithAZeroedBufferOfTheViewsSize)
     EXPECT_TRUE(allZero(buffer.base, 80000)) << "never heap contents";
     EXPECT_TRUE(context->offscreenBuffer(nullptr, nullptr, nullptr));
 
-    for (NSSize refused : {NSSize{0.5, 10}, NSSize{10, 0}, NSSize{VANTOREL_GL_MAX_DIMENSION + 1, 10}, NSSize{-5, -5}})
+    for (NSSize refused : {NSSize{0.5, 10}, NSSize{10, 0}, NSSize{VNL_GL_MAX_DIMENSION + 1, 10}, NSSize{-5, -5}})
         EXPECT_FALSE(GLWindowlessContext::create(refused)) << refused.width << " x " << refused.height;
 }
 
@@ -76,7 +76,7 @@ TEST(GLWindowlessContext, ReshapeReplacesTheBufferOnlyWhenTheWholePixelSizeChang
         int width, height;
     };
     const Case refused[] = {
-        {{VANTOREL_GL_MAX_DIMENSION + 1, 100}, false, 200, 100},
+        {{VNL_GL_MAX_DIMENSION + 1, 100}, false, 200, 100},
         {{0, 100}, false, 200, 100},
     };
     for (const Case& c : refused) {

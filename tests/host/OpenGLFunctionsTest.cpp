@@ -59,7 +59,7 @@ TEST(OpenGLFunctions, BindersReachTheStandInsAndTheRendererOnce)
     ASSERT_TRUE(softLinkaglSetCurrentContext(context));
     softLinkglViewport(1, 2, 3, 4);
     GLint viewport[4] = {};
-    reinterpret_cast<decltype(&glGetIntegerv)>(VantorelGLGetProcAddress("glGetIntegerv"))(GL_VIEWPORT, viewport);
+    reinterpret_cast<decltype(&glGetIntegerv)>(VNLGLGetProcAddress("glGetIntegerv"))(GL_VIEWPORT, viewport);
     EXPECT_EQ(std::vector<GLint>(viewport, viewport + 4), (std::vector<GLint>{1, 2, 3, 4})) << "glViewport of the renderer";
     EXPECT_TRUE(softLinkaglUpdateContext(context));
     EXPECT_TRUE(softLinkaglSetCurrentContext(before));

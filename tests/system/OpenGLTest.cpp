@@ -38,7 +38,7 @@ struct GL {
     template <class F>
     static F fn(const char* name)
     {
-        return reinterpret_cast<F>(VantorelGLGetProcAddress(name));
+        return reinterpret_cast<F>(VNLGLGetProcAddress(name));
     }
     void fill(const Pixel& p, int x, int y, int width, int height) const
     {
@@ -86,7 +86,7 @@ std::map<AGLDrawable, Buffer*>& portBuffers()
     return buffers;
 }
 
-Boolean portPixels(AGLDrawable drawable, VantorelGLSurface* surface)
+Boolean portPixels(AGLDrawable drawable, VNLGLSurface* surface)
 {
     auto found = portBuffers().find(drawable);
     if (found == portBuffers().end())
@@ -105,7 +105,7 @@ class OpenGL : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        VantorelSetGLDrawableProc(portPixels);
+        VNLSetGLDrawableProc(portPixels);
         portBuffers().clear();
     }
     void TearDown() override
@@ -113,8 +113,8 @@ protected:
         aglSetCurrentContext(nullptr);
         for (AGLContext context : contexts_)
             aglDestroyContext(context);
-        VantorelSetGLDrawableProc(nullptr);
-        VantorelSetOpenGLLibraryPath(nullptr);
+        VNLSetGLDrawableProc(nullptr);
+        VNLSetOpenGLLibraryPath(nullptr);
         aglGetError();
     }
     AGLContext context(const GLint* attributes)
@@ -284,7 +284,7 @@ TEST_F(OpenGL, BadBuffersAndContextsAreRefusedAndTheOldBufferStays)
     const Case cases[] = {
         {"zero width", 0, 10, 40, true, kCGLBadValue},
         {"negative height", 10, -1, 40, true, kCGLBadValue},
-        {"beyond the renderer", VANTOREL_GL_MAX_DIMENSION + 1, 1, 4 * (VANTOREL_GL_MAX_DIMENSION + 1), true, kCGLBadValue},
+        {"beyond the renderer", VNL_GL_MAX_DIMENSION + 1, 1, 4 * (VNL_GL_MAX_DIMENSION + 1), true, kCGLBadValue},
         {"rows too short", 10, 10, 36, true, kCGLBadValue},
         {"rows not whole pixels", 10, 10, 42, true, kCGLBadValue},
         {"no memory", 10, 10, 40, false, kCGLBadAddress},
@@ -313,6 +313,22 @@ TEST_F(OpenGL, BadBuffersAndContextsAreRefusedAndTheOldBufferStays)
     EXPECT_FALSE(aglUpdateContext(destroyed));
 }
 
+TEST_F(OpenGL, APlugInCannotMakeContextsWithoutBound)
+{
+    AGLPixelFormat format = aglChoosePixelFormat(nullptr, 0, kWindowlessAttributes);
+    ASSERT_TRUE(format);
+    testing::internal::CaptureStderr();
+    AGLContext made = nullptr;
+    for (int i = 0; i < 1000 && (made = aglCreateContext(format, nullptr)); ++i)
+        contexts_.push_back(made);
+    const std::string log = testing::internal::GetCapturedStderr();
+    aglDestroyPixelFormat(format);
+    EXPECT_FALSE(made);
+    EXPECT_EQ(aglGetError(), GLenum(AGL_BAD_ALLOC));
+    EXPECT_EQ(contexts_.size(), size_t(VNL_GL_MAX_CONTEXTS));
+    EXPECT_NE(log.find("contexts live already"), std::string::npos) << log;
+}
+
 TEST_F(OpenGL, AMissingLibraryFailsEachCallAndLogsOnce)
 {
     struct Case {
@@ -325,29 +341,29 @@ TEST_F(OpenGL, AMissingLibraryFailsEachCallAndLogsOnce)
         {"another library", "/usr/lib/x86_64-linux-gnu/libz.so.1", "has no OSMesaCreateContextExt"},
     };
     for (const Case& c : cases) {
-        VantorelSetOpenGLLibraryPath(c.path.c_str());
+        VNLSetOpenGLLibraryPath(c.path.c_str());
         testing::internal::CaptureStderr();
         EXPECT_FALSE(aglChoosePixelFormat(nullptr, 0, kWindowlessAttributes)) << c.name;
         EXPECT_EQ(aglGetError(), GLenum(AGL_BAD_MODULE)) << c.name;
         EXPECT_FALSE(aglChoosePixelFormat(nullptr, 0, kWindowedAttributes)) << c.name;
-        EXPECT_FALSE(VantorelGLGetProcAddress("OSMesaCreateContextExt")) << c.name;
+        EXPECT_FALSE(VNLGLGetProcAddress("OSMesaCreateContextExt")) << c.name;
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_NE(log.find(c.logged), std::string::npos) << c.name << ": " << log;
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << c.name << ": " << log;
     }
-    VantorelSetOpenGLLibraryPath(nullptr);
+    VNLSetOpenGLLibraryPath(nullptr);
     EXPECT_TRUE(context(kWindowlessAttributes)) << "the default library again";
 }
 
 TEST_F(OpenGL, APlugInReachesTheSameLibraryByItsPath)
 {
     ASSERT_TRUE(context(kWindowlessAttributes));
-    void* handle = dlopen(VantorelOpenGLLibraryPath(), RTLD_NOW | RTLD_NOLOAD);
+    void* handle = dlopen(VNLOpenGLLibraryPath(), RTLD_NOW | RTLD_NOLOAD);
     ASSERT_TRUE(handle) << "the stand-ins opened it";
-    EXPECT_EQ(dlsym(handle, "glClear"), VantorelGLGetProcAddress("glClear"));
+    EXPECT_EQ(dlsym(handle, "glClear"), VNLGLGetProcAddress("glClear"));
     dlclose(handle);
-    EXPECT_FALSE(VantorelGLGetProcAddress("NoSuchFunction"));
-    EXPECT_FALSE(VantorelGLGetProcAddress(nullptr));
+    EXPECT_FALSE(VNLGLGetProcAddress("NoSuchFunction"));
+    EXPECT_FALSE(VNLGLGetProcAddress(nullptr));
 }
 
 } // namespace

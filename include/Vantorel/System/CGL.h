@@ -45,7 +45,7 @@ typedef enum CGLError {
  * Attaches a buffer of width x height pixels, rows of rowbytes bytes (a multiple of 4, at least
  * 4 x width), that the caller keeps alive while attached; replaces a drawable or an earlier buffer.
  * A context that is current renders into the new buffer at once. kCGLBadValue for a size of 0 or
- * beyond VANTOREL_GL_MAX_DIMENSION or a bad row length, kCGLBadAddress for a NULL buffer,
+ * beyond VNL_GL_MAX_DIMENSION or a bad row length, kCGLBadAddress for a NULL buffer,
  * kCGLBadContext for anything that is not a live context; the old buffer then stays attached.
  */
 CGLError CGLSetOffScreen(CGLContextObj ctx, GLsizei width, GLsizei height, GLint rowbytes, void* baseaddr);
