@@ -6,7 +6,6 @@
 
 #include <dlfcn.h>
 
-#include <cassert>
 #include <utility>
 
 namespace GLOffscreenImage {
@@ -66,8 +65,7 @@ GLPixelRect conversionRect(const NSRect& dirty, int width, int height)
 
 bool WebConvertBGRAToARGB(const unsigned char* source, unsigned char* destination, size_t rowBytes, const GLPixelRect& area)
 {
-    assert(source != destination);
-    if (area.x < 0 || area.y < 0 || area.width < 0 || area.height < 0)
+    if (source == destination || area.x < 0 || area.y < 0 || area.width < 0 || area.height < 0)
         return false;
     const PermuteFunction permute = permuteFunction();
     if (!permute)

@@ -38,9 +38,10 @@ bool bufferFitsBounds(int width, int height, const NSSize& bounds);
 GLPixelRect conversionRect(const NSRect& dirty, int width, int height);
 
 // Writes the area of source (B, G, R, A) into the same area of destination as A, R, G, B; both
-// blocks have rows of rowBytes. Source and destination must not be the same memory. Uses the image
-// library's channel permutation, looked up at every call until it is found; false when it is
-// missing or refuses, or for a negative area.
+// blocks have rows of rowBytes. Uses the image library's channel permutation, looked up at every
+// call until it is found; false when it is missing or refuses, for a negative area, and for source
+// and destination being the same memory (converting in place would leave the rendered buffer
+// permuted, so the next conversion without new rendering would give B, G, R, A back).
 bool WebConvertBGRAToARGB(const unsigned char* source, unsigned char* destination, size_t rowBytes, const GLPixelRect& area);
 
 // Where drawRect composites the picture for a dirty rectangle, once it has flipped the context

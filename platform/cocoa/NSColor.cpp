@@ -112,10 +112,18 @@ void NSColor::set(CGContextRef context) const
         cairo_set_source_rgba(context, c0_, c0_, c0_, alpha_);
         return;
     }
-    // A pattern: one tile of the image's size, drawn upright into a surface of its own.
+    // A pattern: one tile of the image's size, drawn upright into a surface of its own. A tile too
+    // large for a surface fills with nothing (an error pattern would end the caller's context).
     const NSSize size = patternImage_->size();
-    cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(size.width)),
-                                                       static_cast<int>(std::ceil(size.height)));
+    const double limit = NSBitmapImageRep::kMaxDimension;
+    cairo_surface_t* tile = nullptr;
+    if (size.width <= limit && size.height <= limit)
+        tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(size.width)), static_cast<int>(std::ceil(size.height)));
+    if (!tile || cairo_surface_status(tile) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(tile);
+        cairo_set_source_rgba(context, 0, 0, 0, 0);
+        return;
+    }
     cairo_t* tileContext = cairo_create(tile);
     cairo_translate(tileContext, 0, size.height);
     cairo_scale(tileContext, 1, -1);

@@ -77,8 +77,10 @@ CGContextRef NSImage::lockFocus()
     if (focusContext_)
         return focusContext_;
     if (representations_.empty()) {
-        const int width = static_cast<int>(std::ceil(size_.width));
-        const int height = static_cast<int>(std::ceil(size_.height));
+        // Beyond the largest rep no rep is made; the bound also keeps the casts defined.
+        const double limit = NSBitmapImageRep::kMaxDimension;
+        const int width = static_cast<int>(std::ceil(std::min(size_.width, limit + 1)));
+        const int height = static_cast<int>(std::ceil(std::min(size_.height, limit + 1)));
         addRepresentation(NSBitmapImageRep::imageRepWithBitmapDataPlanes(nullptr, width, height, 8, 4, true, false,
                                                                          NSDeviceRGBColorSpace, 0, 0, 0));
     }

@@ -129,6 +129,18 @@ TEST(NSColor, SetMakesTheFillSourcePremultiplied)
     }
 }
 
+TEST(NSColor, APatternTooLargeForASurfaceFillsNothingAndKeepsTheContext)
+{
+    Canvas canvas(1, 1);
+    NSColor::colorWithPatternImage(NSImage::imageWithSize({1e9, 1}))->set(canvas.context());
+    cairo_paint(canvas.context());
+    EXPECT_EQ(canvas.pixel(0, 0), 0u);
+    EXPECT_EQ(cairo_status(canvas.context()), CAIRO_STATUS_SUCCESS);
+    NSColor::redColor()->set(canvas.context());
+    cairo_paint(canvas.context());
+    EXPECT_EQ(canvas.pixel(0, 0), 0xFFFF0000u);
+}
+
 TEST(NSColor, PatternTilesItsImageUpright)
 {
     // Top row red, bottom row blue; two columns: the left ones opaque, the right ones transparent.

@@ -156,6 +156,7 @@ TEST(NSImage, LockFocusDrawsYUpIntoARepOfTheImagesSize)
     fractional->unlockFocus();
     EXPECT_EQ(fractional->representations().front()->pixelsWide(), 4) << "rounded up";
     EXPECT_FALSE(NSImage::imageWithSize({0, 5})->lockFocus());
+    EXPECT_FALSE(NSImage::imageWithSize({1e12, 5})->lockFocus()) << "too large for a bitmap";
     EXPECT_FALSE(NSImage::imageWithSize({-1, 5}));
 }
 

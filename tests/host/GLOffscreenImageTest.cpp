@@ -130,6 +130,9 @@ TEST(GLOffscreenImage, ConversionWritesTheAreaIntoSeparateMemoryAndLeavesTheRend
         }
     }
     EXPECT_FALSE(WebConvertBGRAToARGB(rendered.data(), converted.data(), 16, {-1, 0, 1, 1}));
+    auto same = rendered;
+    EXPECT_FALSE(WebConvertBGRAToARGB(same.data(), same.data(), 16, {0, 0, 1, 1})) << "never in place";
+    EXPECT_EQ(same, original);
 }
 
 // drawRect's composite of the windowless picture: flip the context, draw source and destination
