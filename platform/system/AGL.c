@@ -171,9 +171,11 @@ GLboolean aglDestroyContext(AGLContext ctx)
 
 static VNLGLDrawableProc drawableProc;
 
-void VNLSetGLDrawableProc(VNLGLDrawableProc proc)
+VNLGLDrawableProc VNLSetGLDrawableProc(VNLGLDrawableProc proc)
 {
+    const VNLGLDrawableProc previous = drawableProc;
     drawableProc = proc;
+    return previous;
 }
 
 /* The drawable's pixels now, or false when it has none the renderer can draw into. */

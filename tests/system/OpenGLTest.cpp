@@ -105,7 +105,7 @@ class OpenGL : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        VNLSetGLDrawableProc(portPixels);
+        previousDrawableProc_ = VNLSetGLDrawableProc(portPixels);
         portBuffers().clear();
     }
     void TearDown() override
@@ -113,7 +113,7 @@ protected:
         aglSetCurrentContext(nullptr);
         for (AGLContext context : contexts_)
             aglDestroyContext(context);
-        VNLSetGLDrawableProc(nullptr);
+        EXPECT_EQ(VNLSetGLDrawableProc(previousDrawableProc_), portPixels);
         VNLSetOpenGLLibraryPath(nullptr);
         aglGetError();
     }
@@ -125,6 +125,7 @@ protected:
         return made;
     }
     std::vector<AGLContext> contexts_;
+    VNLGLDrawableProc previousDrawableProc_ = nullptr;
 };
 
 TEST_F(OpenGL, WindowlessContextRendersIntoItsBufferTopRowFirstAsBGRA)

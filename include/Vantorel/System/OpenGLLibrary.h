@@ -55,7 +55,8 @@ typedef struct VNLGLSurface {
  * has pixels.
  */
 typedef Boolean (*VNLGLDrawableProc)(AGLDrawable drawable, VNLGLSurface* surface);
-void VNLSetGLDrawableProc(VNLGLDrawableProc proc);
+/* Answers the procedure that was set before, so that a test can put it back. */
+VNLGLDrawableProc VNLSetGLDrawableProc(VNLGLDrawableProc proc);
 
 #ifdef __cplusplus
 }
