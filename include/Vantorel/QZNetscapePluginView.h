@@ -108,11 +108,13 @@ public:
     // The view's life with its instance. Each phase follows from the one before by one road only
     // (debug and sanitizer builds check every change):
     //   stopped -> starting (NPP_New runs) -> running, or back to stopped when NPP_New fails;
+    //   starting -> stopAfterNew (a stop asked for while NPP_New runs) -> stopped when NPP_New
+    //   fails, else running, which then stops at once;
     //   running -> stopPending (a stop asked for during a plug-in call) -> running again when the
     //   outermost call returns, which then stops;
     //   running -> stopping (willStop runs) -> tearingDown (streams, NPP_Destroy) -> stopped;
     //   any phase -> finished, once, by the teardown before destruction.
-    enum class Phase : uint8_t { stopped, starting, running, stopPending, stopping, tearingDown, finished };
+    enum class Phase : uint8_t { stopped, starting, stopAfterNew, running, stopPending, stopping, tearingDown, finished };
     Phase phase() const { return phase_; }
     // The plug-in calls in progress on the stack (see host/PluginCallGate.h, which brackets them).
     uint32_t pluginFunctionCallDepth() const { return pluginFunctionCallDepth_; }
@@ -303,6 +305,9 @@ public:
     bool sendRightClick() const { return sendRightClick_; }
     void setSendRightClick(bool flag) { sendRightClick_ = flag; }
     NPP plugin() const { return plugin_; }
+    // Counts the instances made: a stream knows its instance by it, since a record's address can
+    // come back for the next one.
+    uint64_t instanceGeneration() const { return instanceGeneration_; }
     // From a successful start until willStop has returned.
     bool isStarted() const { return phase_ == Phase::running || phase_ == Phase::stopPending || phase_ == Phase::stopping; }
     NPDrawingModel drawingModel() const { return drawingModel_; }
@@ -332,6 +337,9 @@ protected:
 
     NPError _createPlugin();
     void _destroyPlugin();
+    // Ends the instance's streams and the calls scheduled for it (hand-overs of streams to the
+    // host among them), without a word to the plug-in.
+    void endStreamsAndScheduledCalls();
 
 private:
     friend class PluginCallGate;
@@ -355,7 +363,10 @@ private:
     void computeWindowRecord();
     bool isNewWindowEqualToOldWindow() const;
     bool superviewsHaveSuperviews() const;
+    static void freeInstanceRecord(NPP record);
     Phase phase_ = Phase::stopped;
+    // drawRect is sending the update event.
+    bool drawing_ = false;
     // Counts the instances made, so that a request knows whether its instance survived the
     // delegate (a record's address can come back for the next one).
     uint64_t instanceGeneration_ = 0;
