@@ -61,8 +61,13 @@ void QZFlashView::setPluginPath(const std::optional<std::string>& path)
 
 HostValue QZFlashView::predefinedMethods()
 {
-    // The scripting view names none.
-    return HostValue::array({HostValue::string("_DoFSCommand")});
+    // The scripting view's list may be nil, which counts as empty.
+    const HostValue inherited = QZScriptingPluginView::predefinedMethods();
+    HostValue methods = HostValue::arrayWithCapacity(inherited.count() + 1);
+    for (size_t index = 0; index < inherited.count(); ++index)
+        methods.addObject(inherited.objectAtIndex(index));
+    methods.addObject(HostValue::string("_DoFSCommand"));
+    return methods;
 }
 
 // ---- Creation
