@@ -392,6 +392,22 @@ TEST_F(ConverterTest, ADetachedBridgeObjectStandsForNull)
     NPN_ReleaseVariantValue(&variant);
 }
 
+TEST_F(ConverterTest, AnObjectOfAnotherGlobalIsNeverWrapped)
+{
+    JS::PersistentRootedValue theirs(realm.cx);
+    ASSERT_TRUE(realm.evaluate("({secret: 1})", &theirs));
+    realm.entry.reset();
+    TestRealm other;
+    NPVariant variant;
+    std::memset(&variant, 0xA5, sizeof variant);
+    EXPECT_FALSE(ScriptValueConverter::convertJSValToNPObject(theirs, &variant, other.cx));
+    EXPECT_EQ(variant.type, NPVariantType_Void);
+    EXPECT_EQ(variant.value.objectValue, nullptr) << "never an Object variant holding NULL";
+    EXPECT_TRUE(other.global->wrap(JS::RootedObject(other.cx, &theirs.toObject())) == nullptr);
+    EXPECT_TRUE(ScriptValueConverter::convertJSValToNSObject(theirs, other.cx).isNull()) << "not read either";
+    EXPECT_EQ(other.global->bridgeObjectCount(), 0u);
+}
+
 TEST_F(ConverterTest, WrappingOutsideEveryRealmFails)
 {
     JS::RootedValue value(realm.cx);
