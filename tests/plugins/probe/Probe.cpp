@@ -108,13 +108,26 @@ void callUserAgentWithoutInstance(NPP)
     logLine("NPN_UserAgent(NULL) -> " + quoted(browser.uagent(nullptr)));
 }
 
-void callGetWindowObject(NPP npp)
+// The window's objects: "getvalue-window" and "getvalue-element" ask and release at once;
+// "keep-window" and "keep-element" keep the reference past the instance's end, until
+// TP_Control("release kept").
+std::vector<NPObject*> keptObjects;
+
+// Asks for the window object or the element object; releases it at once, or keeps it.
+template <NPNVariable variable, bool keep>
+void callScriptObject(NPP npp)
 {
-    NPObject* window = reinterpret_cast<NPObject*>(0x1);
-    NPError error = browser.getvalue(npp, NPNVWindowNPObject, &window);
-    logLine("NPN_GetValue(NPNVWindowNPObject) -> " + std::to_string(error) + " object=" + pointer(window));
-    if (error == NPERR_NO_ERROR && window)
-        browser.releaseobject(window);
+    const char* name = variable == NPNVWindowNPObject ? "NPNVWindowNPObject" : "NPNVPluginElementNPObject";
+    NPObject* object = reinterpret_cast<NPObject*>(0x1);
+    NPError error = browser.getvalue(npp, variable, &object);
+    logLine(std::string("NPN_GetValue(") + name + ")" + (keep ? " kept" : "") + " -> " + std::to_string(error)
+        + " object=" + pointer(object));
+    if (error != NPERR_NO_ERROR || !object)
+        return;
+    if (keep)
+        keptObjects.push_back(object);
+    else
+        browser.releaseobject(object);
 }
 
 void callStatus(NPP npp)
@@ -152,7 +165,10 @@ void callDestroyStream(NPP npp)
 const std::map<std::string, BrowserCall> browserCalls = {
     {"useragent", callUserAgent},
     {"useragent-null", callUserAgentWithoutInstance},
-    {"getvalue-window", callGetWindowObject},
+    {"getvalue-window", callScriptObject<NPNVWindowNPObject, false>},
+    {"getvalue-element", callScriptObject<NPNVPluginElementNPObject, false>},
+    {"keep-window", callScriptObject<NPNVWindowNPObject, true>},
+    {"keep-element", callScriptObject<NPNVPluginElementNPObject, true>},
     {"getvalue-drawingmodel", callGetDrawingModel},
     {"status", callStatus},
     {"geturl", callGetURL},
@@ -631,6 +647,14 @@ TP_EXPORT int TP_Control(const char* command)
     if (command && std::strcmp(command, "clear") == 0) {
         logText.clear();
         return 0;
+    }
+    if (command && std::strcmp(command, "release kept") == 0) {
+        const int count = static_cast<int>(keptObjects.size());
+        for (NPObject* object : keptObjects)
+            browser.releaseobject(object);
+        keptObjects.clear();
+        logLine("released " + std::to_string(count) + " kept objects");
+        return count;
     }
     return -1;
 }
