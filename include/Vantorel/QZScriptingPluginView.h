@@ -74,6 +74,54 @@ public:
     // A script called a function the window lacks. This class answers nil (undefined).
     virtual HostValue pluginDidCallFunctionWithArguments(const HostValue& name, const HostValue& arguments);
 
+    // ---- Answers to the plug-in's scripting calls (QZScriptingPluginView+NPPCallbacks.cpp).
+    //
+    // They run in the view's engine and never build one: while the view has no global they fail
+    // with a Void result (invoke leaves it unwritten). Integer identifiers are names not found.
+    // Calls by name read the property first and call only a real function, never the stub the
+    // catch-all answers for a missing name, so that a missing function fails and reaches
+    // pluginDidCallFunctionWithArguments by the designed road.
+
+    // "javascript:" URLs (the prefix in that case, with something after it) are evaluated whole
+    // on the global and answer 0, with no stream, notification or delegate; others load as usual.
+    NPError loadURLTargetNotifyDataSendNotificationIsPostLenBufFile(const char* url, const char* target,
+        void* notifyData, bool sendNotification, bool isPost, uint32_t len, const char* buf, NPBool file) override;
+    bool evaluateScriptOfObjectWithReturnValue(NPString* script, NPObject* object, NPVariant* result) override;
+    bool invokeMethodOfObjectWithArgumentsArgumentsCountWithReturnValue(NPIdentifier name, NPObject* object,
+        const NPVariant* args, uint32_t argCount, NPVariant* result) override;
+    // Always NO; the result is not written.
+    bool invokeDefaultMethodOfObjectWithArgumentsArgumentsCountWithReturnValue(NPObject* object,
+        const NPVariant* args, uint32_t argCount, NPVariant* result) override;
+    bool getPropertyOfObjectWithReturnValue(NPIdentifier name, NPObject* object, NPVariant* result) override;
+    bool isObjectHasProperty(NPObject* object, NPIdentifier name) override;
+    // (setProperty, removeProperty and hasMethod keep the plug-in view's answers: always NO.)
+
+    // A failed NPN_Invoke of a script function: the hook hears the name and the arguments (nil
+    // for none) and its answer becomes the result.
+    void _sendMethodWithArgumentsArgumentsCountWithReturnValue(const HostValue& name, const NPVariant* args,
+        uint32_t argCount, NPVariant* result);
+    // Function names for the host; this class has none (nil).
+    static HostValue predefinedMethods();
+
+    // ---- Calls from the host into the plug-in's scriptable object
+    // (QZScriptingPluginView+PluginScripting.cpp). Each asks the plug-in for its object anew, calls
+    // its class operations inside the plug-in call gate and releases what it got before answering.
+    // They answer nil (or NO) on a view that does not run, when the plug-in gives no usable
+    // answer, and when the instance stops during the call. An argument list is an array or nil;
+    // anything else, and a nil single argument, is refused (nil, the plug-in not called): an
+    // array cannot hold nil, so the host passes null() for a null argument.
+
+    // The plug-in's scriptable object with one reference for the caller, or null.
+    NPObject* createPluginScriptableObject();
+    bool isPluginObjectHasMethod(NPObject* object, NPIdentifier name);
+    // The whole name is one method name: a dotted name is not walked.
+    bool hasFunction(const std::string& name);
+    HostValue invokeFunction(const std::string& name);
+    HostValue invokeFunctionWithArgument(const std::string& name, const HostValue& argument);
+    // A dotted name walks its parts as properties from the scriptable object and calls the last.
+    HostValue invokeFunctionWithArguments(const std::string& name, const HostValue& arguments);
+    HostValue invokeFunctionOfObjectWithArguments(const std::string& name, NPObject* object, const HostValue& arguments);
+
     // ---- Conversions between variants and host values (those with script values, whose types are
     // the engine's, are ScriptValueConverter's).
 

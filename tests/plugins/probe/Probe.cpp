@@ -4,6 +4,8 @@
 //
 // Instance behaviours are rows of one table: an attribute name, the entry point it acts in, and
 // the handler that runs there with the attribute's value. A new behaviour is a new row.
+#include "Probe.h"
+
 #include <Vantorel/NPAPI.h>
 #include <Vantorel/System/Appearance.h>
 #include <Vantorel/System/AudioUnit.h>
@@ -365,6 +367,8 @@ void runBrowserCalls(NPP npp, const std::string& names)
         }
         if (name.rfind("thread:", 0) == 0 ? runSystemCallOnThread(npp, name.substr(7)) : runSystemCall(npp, name))
             continue;
+        if (probe::scripting::runCall(npp, name))
+            continue;
         auto call = browserCalls.find(name);
         if (call == browserCalls.end())
             logLine("unknown call " + name);
@@ -375,7 +379,8 @@ void runBrowserCalls(NPP npp, const std::string& names)
 
 // ---- Behaviours by attribute.
 
-enum class Hook { New, Destroy, SetWindow, NewStream, WriteReady, Write, StreamAsFile, DestroyStream, HandleEvent, URLNotify };
+enum class Hook { New, Destroy, SetWindow, NewStream, WriteReady, Write, StreamAsFile, DestroyStream, HandleEvent, URLNotify,
+    GetValue };
 
 struct Call {
     NPP npp;
@@ -410,6 +415,7 @@ const Behaviour behaviours[] = {
     {"destroystream-calls", Hook::DestroyStream, runCalls},
     {"event-calls", Hook::HandleEvent, runCalls},
     {"urlnotify-calls", Hook::URLNotify, runCalls},
+    {"getvalue-calls", Hook::GetValue, runCalls},
 };
 
 NPError runBehaviours(Hook hook, NPP npp)
@@ -458,6 +464,7 @@ NPError probeNew(NPMIMEType type, NPP npp, uint16_t mode, int16_t argc, char* ar
     instance->quietStreams = instance->attributes.count("quiet-streams") > 0;
     chooseBehaviours(*instance);
     npp->pdata = instance;
+    probe::scripting::instanceCreated(npp);
     const NPError error = runBehaviours(Hook::New, npp);
     // The arrays belong to the browser until NPP_New returns; a plug-in may read them after its
     // browser calls, when the host may have set new attributes.
@@ -474,6 +481,7 @@ NPError probeDestroy(NPP npp, NPSavedData** save)
 {
     logLine("NPP_Destroy save=" + pointer(save));
     runBehaviours(Hook::Destroy, npp);
+    probe::scripting::instanceDestroyed(npp);
     if (npp) {
         delete instanceOf(npp);
         npp->pdata = nullptr;
@@ -607,10 +615,11 @@ void probeURLNotify(NPP npp, const char* url, NPReason reason, void* notifyData)
     runBehaviours(Hook::URLNotify, npp);
 }
 
-NPError probeGetValue(NPP, NPPVariable variable, void*)
+NPError probeGetValue(NPP npp, NPPVariable variable, void* value)
 {
     logLine("NPP_GetValue variable=" + std::to_string(variable));
-    return NPERR_GENERIC_ERROR;
+    runBehaviours(Hook::GetValue, npp);
+    return probe::scripting::getValue(npp, variable, value).value_or(NPERR_GENERIC_ERROR);
 }
 
 NPError probeSetValue(NPP, NPNVariable variable, void*)
@@ -637,6 +646,44 @@ int emptyBrowserSlots(const NPNetscapeFuncs* funcs, int* slots)
 
 } // namespace
 
+// ---- What the probe's other source files use.
+
+const NPNetscapeFuncs& probe::browserTable()
+{
+    return browser;
+}
+
+void probe::log(const std::string& line)
+{
+    logLine(line);
+}
+
+const std::map<std::string, std::string>* probe::attributesOf(NPP npp)
+{
+    Instance* instance = instanceOf(npp);
+    return instance ? &instance->attributes : nullptr;
+}
+
+void probe::runBrowserCallsOf(NPP npp, const std::string& names)
+{
+    runBrowserCalls(npp, names);
+}
+
+std::vector<std::string> probe::wordsOf(const std::string& text)
+{
+    return words(text);
+}
+
+std::string probe::unescapedText(const std::string& text)
+{
+    return unescaped(text);
+}
+
+std::string probe::escapedText(const char* bytes, size_t length)
+{
+    return escaped(bytes, length);
+}
+
 TP_EXPORT const char* TP_Log()
 {
     return logText.c_str();
@@ -656,7 +703,7 @@ TP_EXPORT int TP_Control(const char* command)
         logLine("released " + std::to_string(count) + " kept objects");
         return count;
     }
-    return -1;
+    return command ? probe::scripting::control(command) : -1;
 }
 
 TP_EXPORT NPError NP_Initialize(NPNetscapeFuncs* funcs)
