@@ -26,6 +26,20 @@ const Option options[] = {
          o.MIMEType = words[++index];
          return true;
      }},
+    {"--eval", [](PlayOptions& o, const std::vector<std::string>& words, size_t& index) {
+         if (index + 1 >= words.size())
+             return false;
+         o.script = words[++index];
+         return true;
+     }},
+    {"--call", [](PlayOptions& o, const std::vector<std::string>& words, size_t& index) {
+         if (index + 1 >= words.size())
+             return false;
+         o.callName = words[++index];
+         o.callArguments.assign(words.begin() + static_cast<std::ptrdiff_t>(index) + 1, words.end());
+         index = words.size();
+         return true;
+     }},
     {"--time", [](PlayOptions& o, const std::vector<std::string>& words, size_t& index) {
          if (index + 1 >= words.size())
              return false;
@@ -77,9 +91,12 @@ std::optional<PlayOptions> PlayOptions::parse(const std::vector<std::string>& wo
 
 const char* PlayOptions::usage()
 {
-    return "usage: vantorel-play [--plugin BUNDLE [--time SECONDS] [--type MIME] MOVIE | BUNDLE]\n"
+    return "usage: vantorel-play [--plugin BUNDLE [--time SECONDS] [--type MIME] [--eval SCRIPT] MOVIE\n"
+           "                     [--call NAME ARGS...] | BUNDLE]\n"
            "Loads the plug-in bundle (default: the project's probe plug-in) and reports what the\n"
-           "package check and the load found. With a movie file, shows it in a plain plug-in view in\n"
-           "a window, runs the run loop for the given time (default 1 s) and prints what the plug-in\n"
-           "reported.\n";
+           "package check and the load found. With a movie file, shows it in a scripting plug-in view\n"
+           "in a window, runs the run loop for the given time (default 1 s) and prints what the\n"
+           "plug-in reported. --eval evaluates SCRIPT in the view's window and prints its value;\n"
+           "--call calls the plug-in's scriptable method NAME (a dotted name walks its objects)\n"
+           "with ARGS (numbers, true, false, null, anything else a string) and prints the result.\n";
 }

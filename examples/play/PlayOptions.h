@@ -1,5 +1,6 @@
-// The command line of vantorel-play: `[--plugin BUNDLE] [--time SECONDS] [--type MIME] [MOVIE]`,
-// or the older form with the bundle as the only positional word.
+// The command line of vantorel-play: `[--plugin BUNDLE] [--time SECONDS] [--type MIME]
+// [--eval SCRIPT] [MOVIE] [--call NAME ARGS...]`, or the older form with the bundle as the only
+// positional word. --call takes every word after it.
 #pragma once
 
 #include <optional>
@@ -12,6 +13,9 @@ struct PlayOptions {
     std::string MIMEType;   // empty: from the movie's file extension
     double seconds = 1.0;   // how long the run loop runs with the movie
     bool help = false;
+    std::optional<std::string> script;     // evaluated in the view's window after the run
+    std::optional<std::string> callName;   // the plug-in's scriptable method called after the run
+    std::vector<std::string> callArguments;
 
     // nullopt with `error` set when the words make no sense.
     static std::optional<PlayOptions> parse(const std::vector<std::string>& words, std::string& error);

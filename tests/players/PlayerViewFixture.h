@@ -36,7 +36,7 @@ protected:
     void TearDown() override { log.control("answer-clear"); }
 
     // The log lines that start with the prefix.
-    std::vector<std::string> lines(const std::string& prefix) const { return log.linesStartingWith(prefix); }
+    std::vector<std::string> lines(const std::string& prefix) const { return log.lines(prefix); }
 
     PluginLog log;
     TemporaryFolder folder;

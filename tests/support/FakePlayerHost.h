@@ -90,7 +90,7 @@ public:
     }
 
     // The log lines that start with the prefix.
-    std::vector<std::string> lines(const std::string& prefix) const { return log.linesStartingWith(prefix); }
+    std::vector<std::string> lines(const std::string& prefix) const { return log.lines(prefix); }
 
     PluginLog log;
     std::shared_ptr<QZNetscapePlugin> package;

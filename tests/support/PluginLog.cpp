@@ -33,7 +33,7 @@ std::vector<std::string> PluginLog::lines() const
     return result;
 }
 
-std::vector<std::string> PluginLog::linesStartingWith(const std::string& prefix) const
+std::vector<std::string> PluginLog::lines(const std::string& prefix) const
 {
     std::vector<std::string> found;
     for (std::string& line : lines())

@@ -33,8 +33,8 @@ namespace probe::scripting {
 bool runCall(NPP npp, const std::string& word);
 void instanceCreated(NPP npp);
 void instanceDestroyed(NPP npp);
-// The answer to NPP_GetValue when the scripting side handles the variable (the scriptable object
-// while the "scriptable" attribute is set); nullopt otherwise.
+// The answer to NPP_GetValue when the scripting side handles the variable (the scriptable
+// object); nullopt otherwise.
 std::optional<NPError> getValue(NPP npp, NPPVariable variable, void* value);
 // A TP_Control command of the scripting side; -1 when the command is not one.
 int control(const std::string& command);

@@ -19,7 +19,8 @@
 //                  is not a slot name: TP_Control("release kept") is Probe.cpp's)
 // and logs "NPN_<Function>(<name>) -> <answer> result=<typed result>".
 //
-// The scriptable object ("scriptable" attribute: object, none, error or unwritten) is the root of
+// The scriptable object ("scriptable" attribute: object (the default), none, error or unwritten:
+// NPERR_NO_ERROR with the object, with NULL, an error, or nothing written) is the root of
 // a small tree: root.a, root.a.b, each with the properties num (Int32 7), text, nullobject (true
 // with an Object variant holding NULL), garbage (a variant of unknown type) and the child. Every
 // object has the methods listed in `methods` below. "scriptable-ops" lists the class operations
@@ -54,12 +55,6 @@ std::string attribute(NPP npp, const std::string& key, const std::string& otherw
         return otherwise;
     auto value = attributes->find(key);
     return value == attributes->end() ? otherwise : value->second;
-}
-
-bool hasAttribute(NPP npp, const std::string& key)
-{
-    const auto* attributes = probe::attributesOf(npp);
-    return attributes && attributes->count(key);
 }
 
 std::vector<std::string> words(const std::string& text)
@@ -820,9 +815,9 @@ void instanceDestroyed(NPP npp)
 
 std::optional<NPError> getValue(NPP npp, NPPVariable variable, void* value)
 {
-    if (variable != NPPVpluginScriptableNPObject || !hasAttribute(npp, "scriptable"))
+    if (variable != NPPVpluginScriptableNPObject)
         return std::nullopt;
-    const std::string form = attribute(npp, "scriptable");
+    const std::string form = attribute(npp, "scriptable", "object");
     ScriptingInstance* instance = scriptingInstance(npp);
     if (form == "error" || !instance || !value)
         return NPERR_GENERIC_ERROR;
