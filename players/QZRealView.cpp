@@ -86,8 +86,8 @@ bool QZRealView::isOpaque() const
 
 void QZRealView::makeAttributes()
 {
-    const PluginAttributeList list = RealPlayerAttributes::forCallbackFlags(callbackFlags_);
-    QZNetscapePluginView::setAttributeKeysAndValues(list.keys(), list.values());
+    const auto [keys, values] = HostAttributeMerge::split(RealPlayerAttributes::forCallbackFlags(callbackFlags_));
+    QZNetscapePluginView::setAttributeKeysAndValues(keys, values);
 }
 
 bool QZRealView::canStart()

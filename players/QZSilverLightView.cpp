@@ -70,9 +70,10 @@ bool QZSilverLightView::isOpaque() const
 
 void QZSilverLightView::makeAttributes()
 {
-    PluginAttributeList list = SilverlightAttributes::build(sourceURL(), initParams_, minRuntimeVersion_);
-    list.mergeHostAttributes(embedKeys_, embedValues_);
-    QZNetscapePluginView::setAttributeKeysAndValues(list.keys(), list.values());
+    HostAttributeMerge::Pairs list = SilverlightAttributes::build(sourceURL(), initParams_, minRuntimeVersion_);
+    HostAttributeMerge::mergeInto(list, embedKeys_, embedValues_);
+    const auto [keys, values] = HostAttributeMerge::split(list);
+    QZNetscapePluginView::setAttributeKeysAndValues(keys, values);
 }
 
 bool QZSilverLightView::canStart()

@@ -2,7 +2,7 @@
 // own attributes are not merged: this list replaces them.
 #pragma once
 
-#include "host/PluginAttributeList.h"
+#include "host/HostAttributeMerge.h"
 
 #include <cstdint>
 
@@ -15,6 +15,6 @@ inline constexpr uint32_t errorMessageFlag = 2;
 
 // "controls", "type", "IMAGESTATUS", then "SCRIPTCALLBACKS" naming the callbacks whose bits are
 // set (OnPosLength first, joined by ","); other bits have no effect.
-PluginAttributeList forCallbackFlags(uint32_t callbackFlags);
+HostAttributeMerge::Pairs forCallbackFlags(uint32_t callbackFlags);
 
 } // namespace RealPlayerAttributes

@@ -34,18 +34,18 @@ std::string SilverlightAttributes::sourceName(const NSURL& source)
     return std::string(segment) + std::string(query);
 }
 
-PluginAttributeList SilverlightAttributes::build(const std::shared_ptr<NSURL>& source,
+HostAttributeMerge::Pairs SilverlightAttributes::build(const std::shared_ptr<NSURL>& source,
     const std::optional<std::string>& initParams, const std::optional<std::string>& minRuntimeVersion)
 {
-    PluginAttributeList list;
+    HostAttributeMerge::Pairs list;
     if (source)
-        list.append("source", sourceName(*source));
-    list.append("type", "application/x-silverlight-2");
-    list.append("data", "data:application/x-silverlight-2,");
+        list.emplace_back("source", sourceName(*source));
+    list.emplace_back("type", "application/x-silverlight-2");
+    list.emplace_back("data", "data:application/x-silverlight-2,");
     if (initParams)
-        list.append("initParams", *initParams);
-    list.append("onerror", "onSilverlightError");
+        list.emplace_back("initParams", *initParams);
+    list.emplace_back("onerror", "onSilverlightError");
     if (minRuntimeVersion)
-        list.append("minRuntimeVersion", *minRuntimeVersion);
+        list.emplace_back("minRuntimeVersion", *minRuntimeVersion);
     return list;
 }

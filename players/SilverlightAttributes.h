@@ -4,7 +4,7 @@
 
 #include <Vantorel/Cocoa/NSURL.h>
 
-#include "host/PluginAttributeList.h"
+#include "host/HostAttributeMerge.h"
 
 #include <memory>
 #include <optional>
@@ -14,7 +14,7 @@ namespace SilverlightAttributes {
 
 // "source" (with a source URL), "type", "data", "initParams" (when set), "onerror",
 // "minRuntimeVersion" (when set).
-PluginAttributeList build(const std::shared_ptr<NSURL>& source, const std::optional<std::string>& initParams,
+HostAttributeMerge::Pairs build(const std::shared_ptr<NSURL>& source, const std::optional<std::string>& initParams,
     const std::optional<std::string>& minRuntimeVersion);
 
 // The application's name for "source": the last segment of the URL's path as written (escapes

@@ -3,7 +3,7 @@
 #include "players/RealPlayerAttributes.h"
 #include "players/SilverlightAttributes.h"
 
-#include "host/PluginAttributeList.h"
+#include "host/HostAttributeMerge.h"
 
 #include <Vantorel/Cocoa/NSLog.h>
 
@@ -16,16 +16,7 @@
 
 namespace {
 
-using Pairs = std::vector<std::pair<std::string, std::string>>;
-
-Pairs pairsOf(const PluginAttributeList& list)
-{
-    EXPECT_EQ(list.keys().size(), list.values().size());
-    Pairs pairs;
-    for (size_t i = 0; i < list.keys().size() && i < list.values().size(); ++i)
-        pairs.emplace_back(list.keys()[i], list.values()[i]);
-    return pairs;
-}
+using Pairs = HostAttributeMerge::Pairs;
 
 const Pairs realBase = {{"controls", "ImageWindow"}, {"type", "audio/x-pn-realaudio-plugin"}, {"IMAGESTATUS", "false"}};
 
@@ -52,7 +43,7 @@ TEST(RealPlayerAttributes, TheCallbackFlagsNameTheCallbacksInOneAttribute)
         {0xFFFFFFFF, "OnPosLength,OnErrorMessage"},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(pairsOf(RealPlayerAttributes::forCallbackFlags(row.flags)), realWith(row.callbacks)) << row.flags;
+        EXPECT_EQ(RealPlayerAttributes::forCallbackFlags(row.flags), realWith(row.callbacks)) << row.flags;
 }
 
 TEST(SilverlightAttributes, OptionalFieldsAppearOnlyWhenSetInTheirPlaces)
@@ -84,8 +75,7 @@ TEST(SilverlightAttributes, OptionalFieldsAppearOnlyWhenSetInTheirPlaces)
                 {"onerror", "onSilverlightError"}, {"minRuntimeVersion", ""}}},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(pairsOf(SilverlightAttributes::build(row.withSource ? source : nullptr, row.initParams,
-                      row.minRuntimeVersion)),
+        EXPECT_EQ(SilverlightAttributes::build(row.withSource ? source : nullptr, row.initParams, row.minRuntimeVersion),
             row.expected)
             << row.withSource << " " << row.initParams.value_or("(nil)") << " " << row.minRuntimeVersion.value_or("(nil)");
 }
@@ -120,7 +110,7 @@ TEST(SilverlightAttributes, TheSourceNameIsTheLastSegmentOfThePathWithTheQuery)
     }
 }
 
-TEST(PluginAttributeList, HostAttributesReplaceBuiltInOnesAndMoveToTheEnd)
+TEST(HostAttributeMerge, HostAttributesReplaceBuiltInOnesAndMoveToTheEnd)
 {
     const Pairs builtIn = {{"type", "T"}, {"data", "D"}, {"onerror", "E"}};
     const struct {
@@ -147,14 +137,12 @@ TEST(PluginAttributeList, HostAttributesReplaceBuiltInOnesAndMoveToTheEnd)
     for (const auto& row : rows) {
         std::vector<std::string> logged;
         const NSLogSink previous = NSLogSetSink([&logged](const std::string& line) { logged.push_back(line); });
-        PluginAttributeList list;
-        for (const auto& [name, value] : builtIn)
-            list.append(name, value);
-        const bool merged = list.mergeHostAttributes(row.keys, row.values);
+        Pairs list = builtIn;
+        const bool merged = HostAttributeMerge::mergeInto(list, row.keys, row.values);
         NSLogSetSink(previous);
         const bool mismatch = row.keys.size() != row.values.size();
         EXPECT_EQ(merged, !mismatch) << row.what;
-        EXPECT_EQ(pairsOf(list), row.expected) << row.what;
+        EXPECT_EQ(list, row.expected) << row.what;
         EXPECT_EQ(logged, mismatch ? std::vector<std::string>{"[embedKeys count] != [embedValues count]"}
                                    : std::vector<std::string>{})
             << row.what;
