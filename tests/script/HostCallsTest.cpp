@@ -85,8 +85,11 @@ TEST_F(HostCalls, ResultsComeBackAsHostValues)
         {"missing", "nil"},
     };
     start();
-    for (const auto& c : cases)
-        EXPECT_EQ(HookedScriptingView::text(view->invokeFunction(c.method)), c.result) << c.method;
+    for (const char* path : {"", "a.b."}) {
+        for (const auto& c : cases)
+            EXPECT_EQ(HookedScriptingView::text(view->invokeFunction(path + std::string(c.method))), c.result)
+                << path << c.method;
+    }
     const HostValue nan = view->invokeFunction("nan");
     EXPECT_TRUE(std::isnan(nan.doubleValue())) << "a NaN answer stays a number";
     const HostValue nul = view->invokeFunction("nulstring");
@@ -112,11 +115,13 @@ TEST_F(HostCalls, ArgumentsReachThePluginAsVariants)
         {dictionary, "string:\"{\\n    k = 1;\\n}\"", "{\n    k = 1;\n}"},
     };
     start();
-    for (const auto& c : cases) {
-        host.log.clear();
-        EXPECT_EQ(HookedScriptingView::text(view->invokeFunctionWithArgument("echo", c.argument)), c.echoed)
-            << c.variant;
-        EXPECT_THAT(objectCalls(), Contains(HasSubstr(std::string("args=") + c.variant)));
+    for (const char* name : {"echo", "a.b.echo"}) {
+        for (const auto& c : cases) {
+            host.log.clear();
+            EXPECT_EQ(HookedScriptingView::text(view->invokeFunctionWithArgument(name, c.argument)), c.echoed)
+                << name << " " << c.variant;
+            EXPECT_THAT(objectCalls(), Contains(HasSubstr(std::string("args=") + c.variant)));
+        }
     }
     host.log.clear();
     view->invokeFunctionWithArguments("echo", HostValue::array({HostValue::string("a"), HostValue::numberWithInt(2)}));

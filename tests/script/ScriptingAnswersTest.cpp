@@ -262,8 +262,11 @@ TEST_F(ScriptingAnswers, PropertyReadsAndTests)
         {{{"op", "hasproperty"}, {"id", "int:0"}}, "NPN_HasProperty(c8) -> false"},
         {{{"op", "hasproperty"}, {"id", "num"}, {"on", "own"}}, "NPN_HasProperty(c9) -> false"},
         {{{"op", "invoke"}, {"id", "int:0"}}, "NPN_Invoke(c10) -> false result=void"},
+        {{{"op", "get"}, {"id", "document"}, {"on", "element"}}, "NPN_GetProperty(c11) -> true result=object:host"},
+        {{{"op", "invoke"}, {"id", "add"}, {"args", "nullargs:2"}}, "NPN_Invoke(c12) -> false result=void"},
+        {{{"op", "invoke"}, {"id", "echo"}, {"on", "own"}, {"args", "nullargs:2"}}, "NPN_Invoke(c13) -> false result=void"},
     };
-    std::vector<Call> calls = {{"define", evaluation("var h\\xC3\\xA9 = 1")}};
+    std::vector<Call> calls = {{"define", evaluation("var h\\xC3\\xA9 = 1; function add(a, b) { return a + b }")}};
     for (size_t i = 0; i < std::size(cases); ++i)
         calls.push_back({"c" + std::to_string(i), cases[i].attributes});
     start(calls, {{"scriptable", "object"}});

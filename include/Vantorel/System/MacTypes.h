@@ -25,12 +25,23 @@ typedef float Float32;
 typedef uint16_t UniChar;
 typedef unsigned long UniCharCount;
 typedef uint32_t TextEncoding;
+typedef uint32_t OSType;
+typedef unsigned long ByteCount;
+typedef unsigned long ItemCount;
 
 enum {
     noErr = 0,
     paramErr = -50,
-    memFullErr = -108
+    memFullErr = -108,
 };
+
+/* A rectangle in QuickDraw coordinates (y down), the edges in this order. */
+typedef struct Rect {
+    int16_t top;
+    int16_t left;
+    int16_t bottom;
+    int16_t right;
+} Rect;
 
 /* A QuickDraw port (graphics port or off-screen world). */
 typedef struct GrafPort GrafPort;

@@ -34,6 +34,8 @@ namespace {
 
 NPNetscapeFuncs browser;
 std::string logText;
+// NPP_HandleEvent calls of all instances, logged or not.
+int eventCount = 0;
 
 void logLine(const std::string& line)
 {
@@ -62,6 +64,12 @@ struct Instance {
     size_t writeCalls = 0;
     NPStream* lastStream = nullptr;
     bool quietStreams = false;
+    // NPP_HandleEvent: scripted answers like the stream ones; the event codes that the
+    // "event-calls" are made for (all when empty); no log lines when quiet.
+    std::vector<std::string> eventAnswers;
+    size_t eventCalls = 0;
+    std::vector<std::string> eventCallsWhat;
+    bool quietEvents = false;
     // Indices into the behaviour table, with the attribute's value.
     std::vector<std::pair<size_t, std::string>> behaviours;
 };
@@ -365,9 +373,9 @@ void runBrowserCalls(NPP npp, const std::string& names)
             callURLRequest(npp, name.substr(8));
             continue;
         }
-        if (name.rfind("thread:", 0) == 0 ? runSystemCallOnThread(npp, name.substr(7)) : runSystemCall(npp, name))
-            continue;
         if (probe::scripting::runCall(npp, name))
+            continue;
+        if (name.rfind("thread:", 0) == 0 ? runSystemCallOnThread(npp, name.substr(7)) : runSystemCall(npp, name))
             continue;
         auto call = browserCalls.find(name);
         if (call == browserCalls.end())
@@ -385,6 +393,7 @@ enum class Hook { New, Destroy, SetWindow, NewStream, WriteReady, Write, StreamA
 struct Call {
     NPP npp;
     NPError result = NPERR_NO_ERROR;
+    const EventRecord* event = nullptr;
 };
 
 struct Behaviour {
@@ -395,6 +404,16 @@ struct Behaviour {
 
 void runCalls(Call& call, const std::string& value)
 {
+    runBrowserCalls(call.npp, value);
+}
+
+void runEventCalls(Call& call, const std::string& value)
+{
+    const Instance* instance = instanceOf(call.npp);
+    const auto& codes = instance->eventCallsWhat;
+    if (!codes.empty() && call.event
+        && std::find(codes.begin(), codes.end(), std::to_string(call.event->what)) == codes.end())
+        return;
     runBrowserCalls(call.npp, value);
 }
 
@@ -413,14 +432,15 @@ const Behaviour behaviours[] = {
     {"write-calls", Hook::Write, runCalls},
     {"asfile-calls", Hook::StreamAsFile, runCalls},
     {"destroystream-calls", Hook::DestroyStream, runCalls},
-    {"event-calls", Hook::HandleEvent, runCalls},
+    {"event-calls", Hook::HandleEvent, runEventCalls},
     {"urlnotify-calls", Hook::URLNotify, runCalls},
     {"getvalue-calls", Hook::GetValue, runCalls},
 };
 
-NPError runBehaviours(Hook hook, NPP npp)
+NPError runBehaviours(Hook hook, NPP npp, const EventRecord* event = nullptr)
 {
     Call call{npp};
+    call.event = event;
     Instance* instance = instanceOf(npp);
     if (!instance)
         return call.result;
@@ -462,6 +482,9 @@ NPError probeNew(NPMIMEType type, NPP npp, uint16_t mode, int16_t argc, char* ar
     instance->writeReadyAnswers = words(instance->attributes["writeready-answers"]);
     instance->writeAnswers = words(instance->attributes["write-answers"]);
     instance->quietStreams = instance->attributes.count("quiet-streams") > 0;
+    instance->eventAnswers = words(instance->attributes["event-answers"]);
+    instance->eventCallsWhat = words(instance->attributes["event-calls-what"]);
+    instance->quietEvents = instance->attributes.count("quiet-events") > 0;
     chooseBehaviours(*instance);
     npp->pdata = instance;
     probe::scripting::instanceCreated(npp);
@@ -597,15 +620,30 @@ void probePrint(NPP, NPPrint* print)
     logLine("NPP_Print mode=" + (print ? std::to_string(print->mode) : std::string("null")));
 }
 
+// The whole record; a key event's message as its key code and character byte.
+std::string eventFields(const EventRecord& record)
+{
+    char message[48];
+    if (record.what >= keyDown && record.what <= autoKey)
+        std::snprintf(message, sizeof message, "key=%u char=0x%02X", unsigned(record.message >> 8),
+            unsigned(record.message & 0xFF));
+    else
+        std::snprintf(message, sizeof message, "message=0x%X", unsigned(record.message));
+    return "what=" + std::to_string(record.what) + " modifiers=" + std::to_string(record.modifiers)
+        + " where=" + std::to_string(record.where.h) + "," + std::to_string(record.where.v) + " " + message
+        + " when=" + std::to_string(record.when);
+}
+
 int16_t probeHandleEvent(NPP npp, void* event)
 {
     const auto* record = static_cast<const EventRecord*>(event);
-    logLine(record ? "NPP_HandleEvent what=" + std::to_string(record->what) + " modifiers="
-                         + std::to_string(record->modifiers) + " where=" + std::to_string(record->where.h) + ","
-                         + std::to_string(record->where.v)
-                   : std::string("NPP_HandleEvent event=null"));
-    runBehaviours(Hook::HandleEvent, npp);
-    return 0;
+    Instance* instance = instanceOf(npp);
+    ++eventCount;
+    if (!instance || !instance->quietEvents)
+        logLine(record ? "NPP_HandleEvent " + eventFields(*record) : std::string("NPP_HandleEvent event=null"));
+    runBehaviours(Hook::HandleEvent, npp, record);
+    // The host reads only the low byte: 256 is NO.
+    return instance ? static_cast<int16_t>(scriptedAnswer(instance->eventAnswers, instance->eventCalls, 0, 0)) : 0;
 }
 
 void probeURLNotify(NPP npp, const char* url, NPReason reason, void* notifyData)
@@ -669,16 +707,6 @@ void probe::runBrowserCallsOf(NPP npp, const std::string& names)
     runBrowserCalls(npp, names);
 }
 
-std::vector<std::string> probe::wordsOf(const std::string& text)
-{
-    return words(text);
-}
-
-std::string probe::unescapedText(const std::string& text)
-{
-    return unescaped(text);
-}
-
 std::string probe::escapedText(const char* bytes, size_t length)
 {
     return escaped(bytes, length);
@@ -703,6 +731,8 @@ TP_EXPORT int TP_Control(const char* command)
         logLine("released " + std::to_string(count) + " kept objects");
         return count;
     }
+    if (command && std::strcmp(command, "event-count") == 0)
+        return eventCount;
     return command ? probe::scripting::control(command) : -1;
 }
 

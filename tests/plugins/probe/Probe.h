@@ -7,7 +7,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace probe {
 
@@ -17,10 +16,6 @@ void log(const std::string& line);
 const std::map<std::string, std::string>* attributesOf(NPP npp);
 // Runs the space-separated browser calls named in a value, as the "<hook>-calls" attributes do.
 void runBrowserCallsOf(NPP npp, const std::string& names);
-// The space-separated words of a text.
-std::vector<std::string> wordsOf(const std::string& text);
-// Attribute text with its escapes (\r, \n, \t, \\, \xHH) made into bytes.
-std::string unescapedText(const std::string& text);
 // Bytes with control characters and non-ASCII bytes as escapes, for one log line.
 std::string escapedText(const char* bytes, size_t length);
 

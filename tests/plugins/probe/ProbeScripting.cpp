@@ -8,7 +8,8 @@
 //   <name>-on      the object: window (default), element, own, own:<probe-id>, kept:<slot>, null
 //   <name>-id      the identifier: a name (escapes allowed), int:<n>, or null
 //   <name>-args    typed arguments, space-separated: void null true false i:<n> d:<x> dbits:<hex>
-//                  s:<text> (escapes: \x00 for a NUL, \x20 for a space) snull:<length> o:<object>
+//                  s:<text> (escapes: \x00 for a NUL, \x20 for a space) snull:<length> o:<object>;
+//                  or nullargs:<n> alone: a NULL argument pointer with that count
 //   <name>-script  the script of evaluate (escapes allowed); <name>-script-form: text (default),
 //                  length:<n> (only the first n bytes), nullstring (no NPString at all),
 //                  nullchars:<length> (NULL bytes with a length)
@@ -27,6 +28,8 @@
 // present (default: all); allocate and deallocate are always there. TP_Control("objects") logs
 // how many objects were allocated and deallocated.
 #include "Probe.h"
+
+#include "../common/TextEscapes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,10 +60,7 @@ std::string attribute(NPP npp, const std::string& key, const std::string& otherw
     return value == attributes->end() ? otherwise : value->second;
 }
 
-std::vector<std::string> words(const std::string& text)
-{
-    return probe::wordsOf(text);
-}
+using textescapes::words;
 
 // ---- Objects of the probe's own class.
 
@@ -589,6 +589,10 @@ class Arguments {
 public:
     Arguments(NPP npp, const std::string& text)
     {
+        if (text.rfind("nullargs:", 0) == 0) {
+            nullCount_ = static_cast<uint32_t>(std::strtoul(text.c_str() + 9, nullptr, 10));
+            return;
+        }
         const std::vector<std::string> tokens = words(text);
         variants_.resize(tokens.size());
         bytes_.reserve(tokens.size());
@@ -604,7 +608,7 @@ public:
     Arguments& operator=(const Arguments&) = delete;
 
     const NPVariant* data() const { return variants_.empty() ? nullptr : variants_.data(); }
-    uint32_t count() const { return static_cast<uint32_t>(variants_.size()); }
+    uint32_t count() const { return variants_.empty() ? nullCount_ : static_cast<uint32_t>(variants_.size()); }
 
 private:
     void parse(NPP npp, const std::string& token, NPVariant& variant)
@@ -629,7 +633,7 @@ private:
         } else if (token.rfind("s:", 0) == 0) {
             // Each string in a block of exactly its length, so that a read past its end is the
             // sanitizer's to see.
-            const std::string text = probe::unescapedText(value);
+            const std::string text = textescapes::unescaped(value);
             bytes_.emplace_back(text.begin(), text.end());
             variant.type = NPVariantType_String;
             variant.value.stringValue.UTF8Characters = bytes_.back().empty() ? "" : bytes_.back().data();
@@ -650,6 +654,7 @@ private:
     std::vector<NPVariant> variants_;
     std::vector<std::vector<char>> bytes_;
     std::vector<NPObject*> objects_;
+    uint32_t nullCount_ = 0; // "nullargs:<n>": no argument pointer, with a count
 };
 
 NPIdentifier identifierNamed(const std::string& text)
@@ -658,7 +663,7 @@ NPIdentifier identifierNamed(const std::string& text)
         return nullptr;
     if (text.rfind("int:", 0) == 0)
         return npn().getintidentifier(static_cast<int32_t>(std::strtol(text.c_str() + 4, nullptr, 10)));
-    return npn().getstringidentifier(probe::unescapedText(text).c_str());
+    return npn().getstringidentifier(textescapes::unescaped(text).c_str());
 }
 
 // A result variant filled with a pattern no browser writes, so that one left alone shows.
@@ -705,7 +710,7 @@ struct Script {
 Script scriptOf(NPP npp, const std::string& name)
 {
     Script script;
-    const std::string text = probe::unescapedText(attribute(npp, name + "-script"));
+    const std::string text = textescapes::unescaped(attribute(npp, name + "-script"));
     const std::string form = attribute(npp, name + "-script-form", "text");
     script.bytes.assign(text.begin(), text.end());
     script.string.UTF8Characters = script.bytes.empty() ? "" : script.bytes.data();
