@@ -381,7 +381,7 @@ TEST_F(RealViewTest, ADelegateWithoutThePlayersMessagesHearsNothing)
     EXPECT_EQ(view->realDelegate(), nullptr);
 }
 
-TEST_F(RealViewTest, TheDelegateMayDropTheViewAndItselfInsideACallback)
+TEST_F(RealViewTest, TheDelegateMayLetGoOfTheViewAndUnsetItselfInsideACallback)
 {
     auto delegate = std::make_unique<RecordingRealDelegate>();
     view->setDelegate(delegate.get());
@@ -390,7 +390,7 @@ TEST_F(RealViewTest, TheDelegateMayDropTheViewAndItselfInsideACallback)
     std::weak_ptr<QZRealView> watch = view;
     delegate->onMessage = [&] {
         view->setDelegate(nullptr);
-        containers[0]->subviews().empty() ? void() : view->removeFromSuperview();
+        view->removeFromSuperview();
         view.reset();
     };
     log.control("real-error int:2 int:-5 int:9 string:user string:http://e/more string:Broken");
