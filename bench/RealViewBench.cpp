@@ -3,6 +3,7 @@
 // browser table of the same method on a cached object with a cached identifier and result variant,
 // on one running view with the fake RealPlayer. The fake logs every call; both sides clear its
 // log at the same pace.
+#include "BrowserTable.h"
 #include <Vantorel/Cocoa/NSWindow.h>
 #include <Vantorel/QZNetscapePlugin.h>
 #include <Vantorel/QZRealView.h>
@@ -69,7 +70,7 @@ void BM_RealViewPosition_Limit(benchmark::State& state)
 {
     RealViewBench& bench = RealViewBench::shared();
     NPObject* object = bench.view->createPluginScriptableObject();
-    const NPIdentifier method = NPN_GetStringIdentifier("GetPosition");
+    const NPIdentifier method = browserTable().getstringidentifier("GetPosition");
     const NPP instance = bench.view->plugin();
     if (!object)
         state.SkipWithError("the fake RealPlayer gives no scriptable object");
@@ -83,11 +84,11 @@ void BM_RealViewPosition_Limit(benchmark::State& state)
     for (auto _ : state) {
         browser.invoke(instance, object, method, nullptr, 0, &result);
         benchmark::DoNotOptimize(result.value.intValue);
-        NPN_ReleaseVariantValue(&result);
+        browserTable().releasevariantvalue(&result);
         bench.clearLogNowAndThen(++iteration);
     }
     if (object)
-        NPN_ReleaseObject(object);
+        browserTable().releaseobject(object);
 }
 BENCHMARK(BM_RealViewPosition_Limit);
 
