@@ -40,6 +40,16 @@ const Option options[] = {
          index = words.size();
          return true;
      }},
+    {"--attribute", [](PlayOptions& o, const std::vector<std::string>& words, size_t& index) {
+         if (index + 1 >= words.size())
+             return false;
+         const std::string& pair = words[++index];
+         const size_t equals = pair.find('=');
+         if (equals == std::string::npos || equals == 0)
+             return false;
+         o.attributes.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
+         return true;
+     }},
     {"--time", [](PlayOptions& o, const std::vector<std::string>& words, size_t& index) {
          if (index + 1 >= words.size())
              return false;
@@ -81,8 +91,12 @@ std::optional<PlayOptions> PlayOptions::parse(const std::vector<std::string>& wo
         error = "too many arguments";
         return std::nullopt;
     }
-    // With --plugin the word is the movie; alone, it is the bundle (the first form of the tool).
-    if (positional.size() == 1 && !result.bundlePath.empty())
+    // With --plugin the word is the movie; alone, it is the bundle (the first form of the tool),
+    // unless it names a Flash movie.
+    const auto isFlashMovie = [](const std::string& word) {
+        return word.size() > 4 && word.compare(word.size() - 4, 4, ".swf") == 0;
+    };
+    if (positional.size() == 1 && (!result.bundlePath.empty() || isFlashMovie(positional[0])))
         result.moviePath = positional[0];
     else if (positional.size() == 1)
         result.bundlePath = positional[0];
@@ -91,12 +105,15 @@ std::optional<PlayOptions> PlayOptions::parse(const std::vector<std::string>& wo
 
 const char* PlayOptions::usage()
 {
-    return "usage: vantorel-play [--plugin BUNDLE [--time SECONDS] [--type MIME] [--eval SCRIPT] MOVIE\n"
-           "                     [--call NAME ARGS...] | BUNDLE]\n"
-           "Loads the plug-in bundle (default: the project's probe plug-in) and reports what the\n"
-           "package check and the load found. With a movie file, shows it in a scripting plug-in view\n"
-           "in a window, runs the run loop for the given time (default 1 s) and prints what the\n"
-           "plug-in reported. --eval evaluates SCRIPT in the view's window and prints its value;\n"
+    return "usage: vantorel-play [[--plugin BUNDLE] [--time SECONDS] [--type MIME] [--attribute NAME=VALUE]...\n"
+           "                     [--eval SCRIPT] MOVIE [--call NAME ARGS...] | BUNDLE]\n"
+           "Loads the plug-in bundle (default: the project's probe plug-in, or its fake Flash plug-in\n"
+           "for a .swf movie) and reports what the package check and the load found. With a movie\n"
+           "file, shows it in a scripting plug-in view in a window (a Flash view for Flash movies,\n"
+           "which prints the movie's header, its FSCommands and its calls of functions the page\n"
+           "lacks), runs the run loop for the given time (default 1 s) and prints what the plug-in\n"
+           "reported. --attribute gives the plug-in an attribute of the host's.\n"
+           "--eval evaluates SCRIPT in the view's window and prints its value;\n"
            "--call calls the plug-in's scriptable method NAME (a dotted name walks its objects)\n"
            "with ARGS (numbers, true, false, null, anything else a string) and prints the result.\n";
 }

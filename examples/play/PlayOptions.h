@@ -1,10 +1,12 @@
 // The command line of vantorel-play: `[--plugin BUNDLE] [--time SECONDS] [--type MIME]
-// [--eval SCRIPT] [MOVIE] [--call NAME ARGS...]`, or the older form with the bundle as the only
-// positional word. --call takes every word after it.
+// [--attribute NAME=VALUE]... [--eval SCRIPT] [MOVIE] [--call NAME ARGS...]`, or the older form
+// with the bundle as the only positional word. A lone word ending in .swf is a movie for the
+// project's fake Flash plug-in. --call takes every word after it.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct PlayOptions {
@@ -16,6 +18,8 @@ struct PlayOptions {
     std::optional<std::string> script;     // evaluated in the view's window after the run
     std::optional<std::string> callName;   // the plug-in's scriptable method called after the run
     std::vector<std::string> callArguments;
+    // The host's attributes, in order (a Flash view merges them into its own).
+    std::vector<std::pair<std::string, std::string>> attributes;
 
     // nullopt with `error` set when the words make no sense.
     static std::optional<PlayOptions> parse(const std::vector<std::string>& words, std::string& error);
