@@ -94,6 +94,8 @@ bool QZFlashView::initWithFrame(const NSRect& frame)
     enableSecurity_ = true;
     swfVersion_ = 0;
     frameRate_ = 0;
+    flashBgColor_.reset();
+    flashVars_.reset();
     wmode_ = scale_ = salign_ = 0;
     return true;
 }
