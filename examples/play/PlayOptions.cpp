@@ -26,6 +26,12 @@ const Option options[] = {
          o.MIMEType = words[++index];
          return true;
      }},
+    {"--flv", [](PlayOptions& o, const std::vector<std::string>& words, size_t& index) {
+         if (index + 1 >= words.size())
+             return false;
+         o.flvPath = words[++index];
+         return true;
+     }},
     {"--eval", [](PlayOptions& o, const std::vector<std::string>& words, size_t& index) {
          if (index + 1 >= words.size())
              return false;
@@ -87,7 +93,7 @@ std::optional<PlayOptions> PlayOptions::parse(const std::vector<std::string>& wo
         }
         positional.push_back(word);
     }
-    if (positional.size() > 1) {
+    if (positional.size() > 1 || (!result.flvPath.empty() && !positional.empty())) {
         error = "too many arguments";
         return std::nullopt;
     }
@@ -106,7 +112,7 @@ std::optional<PlayOptions> PlayOptions::parse(const std::vector<std::string>& wo
 const char* PlayOptions::usage()
 {
     return "usage: vantorel-play [[--plugin BUNDLE] [--time SECONDS] [--type MIME] [--attribute NAME=VALUE]...\n"
-           "                     [--eval SCRIPT] MOVIE [--call NAME ARGS...] | BUNDLE]\n"
+           "                     [--eval SCRIPT] (MOVIE | --flv VIDEO) [--call NAME ARGS...] | BUNDLE]\n"
            "Loads the plug-in bundle (default: the project's probe plug-in, or its fake Flash plug-in\n"
            "for a .swf movie) and reports what the package check and the load found. With a movie\n"
            "file, shows it in a scripting plug-in view in a window (a Flash view for Flash movies,\n"
@@ -115,5 +121,9 @@ const char* PlayOptions::usage()
            "reported. --attribute gives the plug-in an attribute of the host's.\n"
            "--eval evaluates SCRIPT in the view's window and prints its value;\n"
            "--call calls the plug-in's scriptable method NAME (a dotted name walks its objects)\n"
-           "with ARGS (numbers, true, false, null, anything else a string) and prints the result.\n";
+           "with ARGS (numbers, true, false, null, anything else a string) and prints the result.\n"
+           "--flv plays the FLV video through the framework's player movie in a Flash view (the\n"
+           "fake Flash plug-in by default), steered by keys on standard input, one a line: p play,\n"
+           "s stop, r rewind, b back, f forward, g SECONDS seek, l loop on/off, t times, q quit.\n"
+           "At the end of input the video plays on for the run time, then the times are printed.\n";
 }

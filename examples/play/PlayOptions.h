@@ -1,5 +1,5 @@
 // The command line of vantorel-play: `[--plugin BUNDLE] [--time SECONDS] [--type MIME]
-// [--attribute NAME=VALUE]... [--eval SCRIPT] [MOVIE] [--call NAME ARGS...]`, or the older form
+// [--attribute NAME=VALUE]... [--eval SCRIPT] [MOVIE | --flv VIDEO] [--call NAME ARGS...]`, or the older form
 // with the bundle as the only positional word. A lone word ending in .swf is a movie for the
 // project's fake Flash plug-in. --call takes every word after it.
 #pragma once
@@ -13,6 +13,7 @@ struct PlayOptions {
     std::string bundlePath; // empty: the project's probe bundle
     std::string moviePath;  // empty: only report what the bundle check and load found
     std::string MIMEType;   // empty: from the movie's file extension
+    std::string flvPath;    // an FLV video played through the framework's player movie
     double seconds = 1.0;   // how long the run loop runs with the movie
     bool help = false;
     std::optional<std::string> script;     // evaluated in the view's window after the run

@@ -1,5 +1,6 @@
 // vantorel-play: loads one plug-in bundle the way a host does and reports what it found. Exits
 // with 1 when the bundle is refused, 2 on a bad command line.
+#include "PlayFLV.h"
 #include "PlayFlash.h"
 #include "PlayOptions.h"
 #include "PlayScripting.h"
@@ -139,7 +140,7 @@ struct MovieView {
     MovieView(const PlayOptions& options, const std::shared_ptr<QZNetscapePlugin>& plugin)
     {
         const NSRect frame = NSMakeRect(0, 0, 640, 480);
-        if (movieType(options) == flashType) {
+        if (!options.flvPath.empty() || movieType(options) == flashType) {
             view = flashView = flash.makeView(frame, plugin, options.attributes);
             return;
         }
@@ -163,12 +164,19 @@ int playMovie(const PlayOptions& options, const std::shared_ptr<QZNetscapePlugin
     const std::shared_ptr<QZScriptingPluginView>& view = movie.view;
     window->setContentView(view);
     window->makeKeyAndOrderFront();
-    std::printf("movie: %s (%s)\n", options.moviePath.c_str(), movieType(options).c_str());
-    const bool loaded = view->loadMovieAtPath(options.moviePath);
-    std::printf("movie loaded: %s\n", loaded ? "yes" : "no");
-    if (movie.flashView)
+    bool loaded = false;
+    if (!options.flvPath.empty() && movie.flashView) {
+        std::printf("flv: %s\n", options.flvPath.c_str());
+        loaded = PlayFLV(*movie.flashView).play(options.flvPath, options.seconds) == 0;
         std::printf("%s\n", PlayFlash::headerText(*movie.flashView).c_str());
-    NSRunLoop::currentRunLoop().runForTimeInterval(options.seconds);
+    } else {
+        std::printf("movie: %s (%s)\n", options.moviePath.c_str(), movieType(options).c_str());
+        loaded = view->loadMovieAtPath(options.moviePath);
+        std::printf("movie loaded: %s\n", loaded ? "yes" : "no");
+        if (movie.flashView)
+            std::printf("%s\n", PlayFlash::headerText(*movie.flashView).c_str());
+        NSRunLoop::currentRunLoop().runForTimeInterval(options.seconds);
+    }
     const NPWindow& record = view->npWindow();
     std::printf("instance: %s, drawing model %s, %s, window %ux%u at %d,%d type %d\n",
                 view->isStarted() ? "running" : "not running", modelName(view->drawingModel()),
@@ -185,7 +193,7 @@ int playMovie(const PlayOptions& options, const std::shared_ptr<QZNetscapePlugin
 
 int play(const PlayOptions& options)
 {
-    const bool flashMovie = !options.moviePath.empty() && movieType(options) == flashType;
+    const bool flashMovie = !options.flvPath.empty() || (!options.moviePath.empty() && movieType(options) == flashType);
     std::string path = !options.bundlePath.empty() ? options.bundlePath : projectBundle(flashMovie ? "FakeFlash" : "Probe");
     std::printf("bundle: %s\n", path.c_str());
     auto plugin = QZNetscapePlugin::create(path);
@@ -198,7 +206,7 @@ int play(const PlayOptions& options)
     reportEntryPoints(*plugin);
     std::printf("plug-in table: size %u, version %u\n", unsigned(plugin->pluginSize()), unsigned(plugin->pluginVersion()));
     std::printf("loaded\n");
-    return options.moviePath.empty() ? 0 : playMovie(options, plugin);
+    return options.moviePath.empty() && options.flvPath.empty() ? 0 : playMovie(options, plugin);
 }
 
 } // namespace
