@@ -20,7 +20,8 @@ typedef unsigned char Boolean;
 typedef struct GrafPort GrafPort;
 typedef GrafPort* CGrafPtr;
 typedef GrafPort* GrafPtr;
-typedef struct GWorld* GWorldPtr;
+/* An off-screen graphics world is a port. */
+typedef GrafPort* GWorldPtr;
 
 /* A Carbon window reference. */
 typedef struct OpaqueWindowPtr* WindowRef;
