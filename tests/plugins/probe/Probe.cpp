@@ -7,6 +7,8 @@
 #include <Vantorel/NPAPI.h>
 #include <Vantorel/System/Events.h>
 
+#include "ProbeDrawing.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -55,6 +57,10 @@ struct Instance {
     bool quietStreams = false;
     // Indices into the behaviour table, with the attribute's value.
     std::vector<std::pair<size_t, std::string>> behaviours;
+    // The browser's window record, as the last NPP_SetWindow gave it; "paint" is "updates",
+    // "events" or empty.
+    const NPWindow* window = nullptr;
+    std::string paint;
 };
 
 std::vector<std::string> words(const std::string& text)
@@ -260,6 +266,13 @@ void callURLRequest(NPP npp, const std::string& name)
     logLine(function + "(" + name + ") -> " + std::to_string(error));
 }
 
+int32_t drawingModelOf(NPP npp)
+{
+    int32_t model = -1;
+    browser.getvalue(npp, NPNVpluginDrawingModel, &model);
+    return model;
+}
+
 // NPN_SetValue with a number: "setvalue:<variable>:<value>".
 void callSetValue(NPP npp, const std::string& arguments)
 {
@@ -281,6 +294,10 @@ void runBrowserCalls(NPP npp, const std::string& names)
         }
         if (name.rfind("request:", 0) == 0) {
             callURLRequest(npp, name.substr(8));
+            continue;
+        }
+        if (name.rfind("invalidateregion:", 0) == 0) {
+            logLine(probedrawing::invalidateRegion(npp, browser, drawingModelOf(npp), name.substr(17)));
             continue;
         }
         auto call = browserCalls.find(name);
@@ -328,6 +345,12 @@ const Behaviour behaviours[] = {
     {"destroystream-calls", Hook::DestroyStream, runCalls},
     {"event-calls", Hook::HandleEvent, runCalls},
     {"urlnotify-calls", Hook::URLNotify, runCalls},
+    // "drawing-model" chooses the model by number during NPP_New; "paint" paints the pattern.
+    {"drawing-model", Hook::New,
+     [](Call& call, const std::string& value) {
+         callSetValue(call.npp, std::to_string(NPPVpluginDrawingModel) + ":" + value);
+     }},
+    {"paint", Hook::New, [](Call& call, const std::string& value) { instanceOf(call.npp)->paint = value; }},
 };
 
 NPError runBehaviours(Hook hook, NPP npp)
@@ -408,6 +431,9 @@ NPError probeSetWindow(NPP npp, NPWindow* window)
     logLine("NPP_SetWindow x=" + std::to_string(window->x) + " y=" + std::to_string(window->y)
             + " width=" + std::to_string(window->width) + " height=" + std::to_string(window->height)
             + " type=" + std::to_string(window->type));
+    if (Instance* instance = instanceOf(npp))
+        instance->window = window;
+    logLine(probedrawing::describePort(window, drawingModelOf(npp)));
     return runBehaviours(Hook::SetWindow, npp);
 }
 
@@ -514,6 +540,12 @@ int16_t probeHandleEvent(NPP npp, void* event)
                          + std::to_string(record->modifiers) + " where=" + std::to_string(record->where.h) + ","
                          + std::to_string(record->where.v)
                    : std::string("NPP_HandleEvent event=null"));
+    if (Instance* instance = instanceOf(npp); instance && instance->window) {
+        const int32_t model = drawingModelOf(npp);
+        logLine(probedrawing::describePort(instance->window, model));
+        if (instance->paint == "events" || (instance->paint == "updates" && record && record->what == updateEvt))
+            probedrawing::paintPattern(instance->window, model);
+    }
     runBehaviours(Hook::HandleEvent, npp);
     return 0;
 }
