@@ -4,7 +4,7 @@
 // inflated tag structure instead of only damaged zlib data.
 #include <Vantorel/QZSWFHeaderReader.h>
 
-#include "tests/support/SWFHeaderReference.h"
+#include "SWFHeaderReference.h"
 
 #include <zlib.h>
 
