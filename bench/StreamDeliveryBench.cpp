@@ -1,7 +1,7 @@
 // Delivery through NPP_WriteReady and NPP_Write into the probe plug-in (logging off), fed by the
 // host in 1 MiB pieces: 256 MiB with 64 KiB readiness against memcpy of the same bytes, and
-// 1 MiB taken one byte per NPP_Write call against a plain loop over the bytes, which shows the
-// delivery loop's cost per plug-in call.
+// 1 MiB taken one byte per NPP_Write call against a plain loop making the same two indirect calls
+// per byte (NPP_WriteReady, NPP_Write), which shows the delivery loop's cost per plug-in call.
 #include <Vantorel/Cocoa/NSData.h>
 #include <Vantorel/Cocoa/NSWindow.h>
 #include <Vantorel/QZNetscapePlugin.h>
@@ -80,7 +80,13 @@ void BM_DeliverOneBytePerWrite(benchmark::State& state)
     deliver(state, probe, piece);
 }
 
-// The limit: one indirect call per byte into a function that takes it.
+// The limit: the two indirect calls per byte the host cannot avoid, one that asks how much the
+// plug-in takes and one that gives it the byte.
+int32_t readyForOne()
+{
+    return 1;
+}
+
 int32_t takeOne(const char* byte)
 {
     benchmark::DoNotOptimize(*byte);
@@ -90,11 +96,14 @@ int32_t takeOne(const char* byte)
 void BM_DeliverOneBytePerWrite_Limit(benchmark::State& state)
 {
     std::vector<char> source(piece, 'x');
+    int32_t (*volatile ready)() = readyForOne;
     int32_t (*volatile take)(const char*) = takeOne;
     for (auto _ : state) {
         size_t delivered = 0;
-        while (delivered < source.size())
-            delivered += static_cast<size_t>(take(source.data() + delivered));
+        while (delivered < source.size()) {
+            if (ready() > 0)
+                delivered += static_cast<size_t>(take(source.data() + delivered));
+        }
         benchmark::DoNotOptimize(delivered);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * piece));

@@ -2,7 +2,7 @@
 
 #include "host/BrowserFunctions.h"
 #include "host/PluginBundle.h"
-#include "host/QZPluginPatchInstaller.h"
+#include "host/PluginPatchInstaller.h"
 
 #include <elf.h>
 
@@ -81,7 +81,7 @@ std::shared_ptr<QZNetscapePlugin> QZNetscapePlugin::create(const std::string& pa
 
 void QZNetscapePlugin::initWithPath(const std::string& newPath)
 {
-    path = newPath;
+    path_ = newPath;
 }
 
 // Never unloads: code of a loaded plug-in may still be referenced by objects it handed out.
@@ -105,20 +105,20 @@ bool QZNetscapePlugin::_loadPluging()
 {
     if (isLoaded_)
         return true;
-    if (path.empty())
+    if (path_.empty())
         return fail(LoadFailure::noPath, false);
-    bundle = PluginBundle::create(path);
-    if (!bundle)
+    bundle_ = PluginBundle::create(path_);
+    if (!bundle_)
         return fail(LoadFailure::notABundle, false);
-    resourceRef = -1;
-    if (bundle->packageType() != pluginPackageType)
+    resourceRef_ = -1;
+    if (bundle_->packageType() != pluginPackageType)
         return fail(LoadFailure::wrongPackageType, false);
     return checkExecutable();
 }
 
 bool QZNetscapePlugin::checkExecutable()
 {
-    std::vector<uint8_t> head = bundle->readExecutableHead(executableHeadSize);
+    std::vector<uint8_t> head = bundle_->readExecutableHead(executableHeadSize);
     if (head.empty())
         return fail(LoadFailure::noExecutable, false);
     if (head.size() < minimumExecutableSize)
@@ -149,39 +149,39 @@ bool QZNetscapePlugin::load()
         return needsUnload_ ? fail(LoadFailure::unloadPending, false) : true;
     }
     loadFailure_ = LoadFailure::none;
-    QZPluginPatchInstaller::installPatches();
-    if (!bundle->loadExecutable())
+    PluginPatchInstaller::installPatches();
+    if (!bundle_->loadExecutable())
         return fail(LoadFailure::loaderRefused, true);
     isLoaded_ = true;
     if (!lookUpEntryPoints())
         return fail(LoadFailure::missingEntryPoint, true);
-    resourceRef = openResourceFile();
+    resourceRef_ = openResourceFile();
     return initializePlugin();
 }
 
 bool QZNetscapePlugin::lookUpEntryPoints()
 {
-    NPP_Shutdown = reinterpret_cast<NP_ShutdownFuncPtr>(bundle->functionPointerForName("NP_Shutdown"));
+    NPP_Shutdown_ = reinterpret_cast<NP_ShutdownFuncPtr>(bundle_->functionPointerForName("NP_Shutdown"));
     NP_DisableLocalSecurity_ =
-        reinterpret_cast<NP_LocalSecurityFuncPtr>(bundle->functionPointerForName("Flash_DisableLocalSecurity"));
+        reinterpret_cast<NP_LocalSecurityFuncPtr>(bundle_->functionPointerForName("Flash_DisableLocalSecurity"));
     NP_EnforceLocalSecurity_ =
-        reinterpret_cast<NP_LocalSecurityFuncPtr>(bundle->functionPointerForName("Flash_EnforceLocalSecurity"));
-    return bundle->functionPointerForName("NP_Initialize") && bundle->functionPointerForName("NP_GetEntryPoints")
-        && NPP_Shutdown;
+        reinterpret_cast<NP_LocalSecurityFuncPtr>(bundle_->functionPointerForName("Flash_EnforceLocalSecurity"));
+    return bundle_->functionPointerForName("NP_Initialize") && bundle_->functionPointerForName("NP_GetEntryPoints")
+        && NPP_Shutdown_;
 }
 
 bool QZNetscapePlugin::initializePlugin()
 {
-    auto initialize = reinterpret_cast<NP_InitializeFuncPtr>(bundle->functionPointerForName("NP_Initialize"));
+    auto initialize = reinterpret_cast<NP_InitializeFuncPtr>(bundle_->functionPointerForName("NP_Initialize"));
     auto getEntryPoints =
-        reinterpret_cast<NP_GetEntryPointsFuncPtr>(bundle->functionPointerForName("NP_GetEntryPoints"));
+        reinterpret_cast<NP_GetEntryPointsFuncPtr>(bundle_->functionPointerForName("NP_GetEntryPoints"));
     initBrowserFunctions();
-    if (initialize(&browserFuncs) != NPERR_NO_ERROR)
+    if (initialize(&browserFuncs_) != NPERR_NO_ERROR)
         return fail(LoadFailure::initializeFailed, true);
     // Cleared first, so that entries the plug-in leaves alone read as absent.
-    pluginFuncs = NPPluginFuncs{};
-    pluginFuncs.size = sizeof(NPPluginFuncs);
-    if (getEntryPoints(&pluginFuncs) != NPERR_NO_ERROR)
+    pluginFuncs_ = NPPluginFuncs{};
+    pluginFuncs_.size = sizeof(NPPluginFuncs);
+    if (getEntryPoints(&pluginFuncs_) != NPERR_NO_ERROR)
         return fail(LoadFailure::getEntryPointsFailed, true);
     initPluginFunctions();
     return true;
@@ -189,27 +189,27 @@ bool QZNetscapePlugin::initializePlugin()
 
 void QZNetscapePlugin::initBrowserFunctions()
 {
-    fillBrowserFunctions(browserFuncs);
+    fillBrowserFunctions(browserFuncs_);
 }
 
 void QZNetscapePlugin::initPluginFunctions()
 {
-    pluginSize_ = pluginFuncs.size;
-    pluginVersion_ = pluginFuncs.version;
-    NPP_New_ = pluginFuncs.newp;
-    NPP_Destroy_ = pluginFuncs.destroy;
-    NPP_SetWindow_ = pluginFuncs.setwindow;
-    NPP_NewStream_ = pluginFuncs.newstream;
-    NPP_DestroyStream_ = pluginFuncs.destroystream;
-    NPP_StreamAsFile_ = pluginFuncs.asfile;
-    NPP_WriteReady_ = pluginFuncs.writeready;
-    NPP_Write_ = pluginFuncs.write;
-    NPP_Print_ = pluginFuncs.print;
-    NPP_HandleEvent_ = pluginFuncs.event;
-    NPP_URLNotify_ = pluginFuncs.urlnotify;
-    NPP_GetValue_ = pluginFuncs.getvalue;
-    NPP_SetValue_ = pluginFuncs.setvalue;
-    NPP_GetJavaClass = pluginFuncs.javaClass;
+    pluginSize_ = pluginFuncs_.size;
+    pluginVersion_ = pluginFuncs_.version;
+    NPP_New_ = pluginFuncs_.newp;
+    NPP_Destroy_ = pluginFuncs_.destroy;
+    NPP_SetWindow_ = pluginFuncs_.setwindow;
+    NPP_NewStream_ = pluginFuncs_.newstream;
+    NPP_DestroyStream_ = pluginFuncs_.destroystream;
+    NPP_StreamAsFile_ = pluginFuncs_.asfile;
+    NPP_WriteReady_ = pluginFuncs_.writeready;
+    NPP_Write_ = pluginFuncs_.write;
+    NPP_Print_ = pluginFuncs_.print;
+    NPP_HandleEvent_ = pluginFuncs_.event;
+    NPP_URLNotify_ = pluginFuncs_.urlnotify;
+    NPP_GetValue_ = pluginFuncs_.getvalue;
+    NPP_SetValue_ = pluginFuncs_.setvalue;
+    NPP_GetJavaClass_ = pluginFuncs_.javaClass;
 }
 
 // Bundles on this platform carry no resource map; the reference stays "none".
@@ -252,13 +252,13 @@ void QZNetscapePlugin::_unloadWithShutdown(bool shutdown)
         needsUnload_ = true;
         return;
     }
-    if (shutdown && NPP_Shutdown)
-        NPP_Shutdown();
-    if (resourceRef != -1) {
-        closeResourceFile(resourceRef);
-        resourceRef = -1;
+    if (shutdown && NPP_Shutdown_)
+        NPP_Shutdown_();
+    if (resourceRef_ != -1) {
+        closeResourceFile(resourceRef_);
+        resourceRef_ = -1;
     }
-    bundle->unloadExecutable();
+    bundle_->unloadExecutable();
     isLoaded_ = false;
     clearPluginFunctions();
 }
@@ -266,9 +266,9 @@ void QZNetscapePlugin::_unloadWithShutdown(bool shutdown)
 // Pointers into an unloaded executable must not be handed out.
 void QZNetscapePlugin::clearPluginFunctions()
 {
-    pluginFuncs = NPPluginFuncs{};
+    pluginFuncs_ = NPPluginFuncs{};
     initPluginFunctions();
-    NPP_Shutdown = nullptr;
+    NPP_Shutdown_ = nullptr;
     NP_DisableLocalSecurity_ = nullptr;
     NP_EnforceLocalSecurity_ = nullptr;
 }
@@ -277,12 +277,12 @@ void QZNetscapePlugin::clearPluginFunctions()
 
 std::string QZNetscapePlugin::packageType() const
 {
-    return bundle ? bundle->packageType() : std::string();
+    return bundle_ ? bundle_->packageType() : std::string();
 }
 
 std::string QZNetscapePlugin::executablePath() const
 {
-    return bundle ? bundle->executablePath() : std::string();
+    return bundle_ ? bundle_->executablePath() : std::string();
 }
 
 std::string QZNetscapePlugin::loadFailureDescription() const
@@ -297,7 +297,7 @@ std::string QZNetscapePlugin::loadFailureDescription() const
     case LoadFailure::codeFragment: return "the executable is a code fragment (\"Joy!peff\")";
     case LoadFailure::notNative: return "the executable is code of another processor";
     case LoadFailure::loaderRefused:
-        return "the executable could not be loaded: " + (bundle ? bundle->loadError() : std::string());
+        return "the executable could not be loaded: " + (bundle_ ? bundle_->loadError() : std::string());
     case LoadFailure::missingEntryPoint: return "NP_Initialize, NP_GetEntryPoints or NP_Shutdown is missing";
     case LoadFailure::initializeFailed: return "NP_Initialize answered an error";
     case LoadFailure::getEntryPointsFailed: return "NP_GetEntryPoints answered an error";

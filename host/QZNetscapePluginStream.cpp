@@ -5,6 +5,9 @@
 #include <Vantorel/QZNetscapePlugin.h>
 #include <Vantorel/QZNetscapePluginView.h>
 
+#include "platform/cocoa/Assertions.h"
+#include "host/PluginCallGate.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -57,31 +60,6 @@ bool writeAll(int fd, const uint8_t* bytes, size_t length)
 
 } // namespace
 
-// One call into the plug-in: holds the view, brackets the call, and refuses it when the instance
-// the stream was made for is gone.
-class QZNetscapePluginStream::PluginCall {
-public:
-    explicit PluginCall(QZNetscapePluginStream& stream) : view_(stream.pluginView_.lock())
-    {
-        if (view_ && (!stream.plugin_ || view_->plugin() != stream.plugin_))
-            view_.reset();
-        if (view_)
-            view_->willCallPlugInFunction();
-    }
-    ~PluginCall()
-    {
-        if (view_)
-            view_->didCallPlugInFunction();
-    }
-    PluginCall(const PluginCall&) = delete;
-    PluginCall& operator=(const PluginCall&) = delete;
-
-    explicit operator bool() const { return view_ != nullptr; }
-
-private:
-    std::shared_ptr<QZNetscapePluginView> view_;
-};
-
 // ---- Creation and connection
 
 std::shared_ptr<QZNetscapePluginStream> QZNetscapePluginStream::create(const std::shared_ptr<NSURLRequest>& request,
@@ -96,7 +74,7 @@ std::shared_ptr<QZNetscapePluginStream> QZNetscapePluginStream::create(const std
 bool QZNetscapePluginStream::initWithRequestPluginNotifyDataSendNotification(
     const std::shared_ptr<NSURLRequest>& request, NPP plugin, void* notifyData, bool sendNotification)
 {
-    isTerminated_ = true;
+    phase_ = Phase::terminated;
     request_ = request ? request->mutableCopy() : nullptr;
     requestURL_ = request_ ? request_->URL() : nullptr;
     if (!requestURL_ || !plugin)
@@ -104,7 +82,7 @@ bool QZNetscapePluginStream::initWithRequestPluginNotifyDataSendNotification(
     setPlugin(plugin);
     if (!plugin_)
         return false;
-    isTerminated_ = false;
+    phase_ = Phase::connected;
     notifyData_ = notifyData;
     sendNotification_ = sendNotification;
     return true;
@@ -117,6 +95,12 @@ QZNetscapePluginStream::~QZNetscapePluginStream()
     std::free(const_cast<char*>(stream_.url));
     removeTemporaryFile();
     std::free(headers_);
+}
+
+void QZNetscapePluginStream::setPhase(Phase next)
+{
+    VANTOREL_ASSERT(next > phase_ || next == Phase::terminated, "a stream's phases only go forward");
+    phase_ = next;
 }
 
 void QZNetscapePluginStream::setPlugin(NPP plugin)
@@ -229,11 +213,12 @@ void QZNetscapePluginStream::startStreamResponseURLExpectedContentLengthLastModi
     const std::optional<std::string>& MIMEType, const std::shared_ptr<NSData>& headers)
 {
     // A started stream's record is the plug-in's until NPP_DestroyStream: it is not started twice.
-    if (isTerminated_ || destroying_ || !plugin_ || stream_.ndata)
+    if (phase_ != Phase::connected || !plugin_)
         return;
     const auto self = retained<QZNetscapePluginStream>();
     setResponseURL(URL);
     setMIMEType(MIMEType);
+    setPhase(Phase::streaming);
     stream_.ndata = this;
     std::free(const_cast<char*>(stream_.url));
     stream_.url = strdup(requestURL_->absoluteString().c_str());
@@ -253,16 +238,16 @@ void QZNetscapePluginStream::startStreamResponseURLExpectedContentLengthLastModi
     offset_ = 0;
     reason_ = -1;
     std::string type = MIMEType_.value_or("");
-    PluginCall call(*this);
-    if (call && NPP_NewStream_)
-        NPP_NewStream_(plugin_, MIMEType_ ? type.data() : nullptr, &stream_, false, &transferMode_);
+    PluginCallGate gate(pluginView_.lock());
+    gate.callOr(NPERR_GENERIC_ERROR, plugin_, NPP_NewStream_, MIMEType_ ? type.data() : nullptr, &stream_, false,
+        &transferMode_);
 }
 
 // ---- Feeding
 
 void QZNetscapePluginStream::receivedData(const std::shared_ptr<NSData>& data)
 {
-    if (isTerminated_ || destroying_ || !data || transferMode_ == NP_ASFILEONLY)
+    if (isEnding() || !data || transferMode_ == NP_ASFILEONLY)
         return;
     if (delivering_) {
         // The pass under way holds the buffer the plug-in is reading; new bytes wait beside it.
@@ -287,16 +272,18 @@ void QZNetscapePluginStream::scheduleDelivery()
 
 void QZNetscapePluginStream::_deliverData()
 {
-    if (!stream_.ndata || isTerminated_ || destroying_ || delivering_ || !deliveryData_ || deliveryData_->length() == 0)
+    if (!isStreaming() || delivering_ || !deliveryData_ || deliveryData_->length() == 0)
         return;
     const auto self = retained<QZNetscapePluginStream>();
+    // One hold of the view for the whole pass; each call is still bracketed by itself.
+    PluginCallGate gate(pluginView_.lock());
     const auto buffer = deliveryData_;
     delivering_ = true;
     const size_t total = buffer->length();
     size_t delivered = 0;
     bool waitForNextPass = false;
     while (delivered < total && !waitForNextPass) {
-        if (!deliverChunk(*buffer, delivered, waitForNextPass))
+        if (!deliverChunk(gate, *buffer, delivered, waitForNextPass))
             return; // terminated or refused: nothing of the pass is kept
     }
     delivering_ = false;
@@ -305,33 +292,26 @@ void QZNetscapePluginStream::_deliverData()
         scheduleDelivery();
         return;
     }
-    if (reason_ != -1)
+    if (phase_ == Phase::finishing)
         _destroyStream();
 }
 
-bool QZNetscapePluginStream::deliverChunk(const NSMutableData& buffer, size_t& delivered, bool& waitForNextPass)
+bool QZNetscapePluginStream::deliverChunk(PluginCallGate& gate, const NSMutableData& buffer, size_t& delivered,
+    bool& waitForNextPass)
 {
-    int32_t ready = INT32_MAX;
-    {
-        PluginCall call(*this);
-        if (call && NPP_WriteReady_)
-            ready = NPP_WriteReady_(plugin_, &stream_);
-    }
-    if (isTerminated_)
+    const int32_t ready = gate.callOr(INT32_MAX, plugin_, NPP_WriteReady_, &stream_);
+    gate.letGoIfOnlyHolder();
+    if (isTerminated())
         return abandonPass();
     if (ready <= 0) {
         waitForNextPass = true;
         return true;
     }
     const size_t n = std::min(static_cast<size_t>(ready), buffer.length() - delivered);
-    int32_t written = static_cast<int32_t>(n);
-    {
-        PluginCall call(*this);
-        if (call && NPP_Write_)
-            written = NPP_Write_(plugin_, &stream_, offset_, static_cast<int32_t>(n),
-                const_cast<uint8_t*>(buffer.bytes()) + delivered);
-    }
-    if (isTerminated_)
+    const int32_t written = gate.callOr(static_cast<int32_t>(n), plugin_, NPP_Write_, &stream_, offset_,
+        static_cast<int32_t>(n), const_cast<uint8_t*>(buffer.bytes()) + delivered);
+    gate.letGoIfOnlyHolder();
+    if (isTerminated())
         return abandonPass();
     if (written < 0) {
         abandonPass();
@@ -374,7 +354,7 @@ void QZNetscapePluginStream::keepUndelivered(const NSMutableData& buffer, size_t
 
 void QZNetscapePluginStream::finishedLoadingWithData(const std::shared_ptr<NSData>& data)
 {
-    if (!stream_.ndata || isTerminated_ || destroying_)
+    if (!isStreaming())
         return;
     const auto self = retained<QZNetscapePluginStream>();
     if (isFileMode(transferMode_) && !path_ && !writeTemporaryFile(data.get())) {
@@ -415,7 +395,7 @@ void QZNetscapePluginStream::removeTemporaryFile()
 void QZNetscapePluginStream::_destroyStreamWithReason(NPReason reason)
 {
     // An end under way keeps the reason the plug-in is being told.
-    if (isTerminated_ || destroying_)
+    if (isEnding())
         return;
     reason_ = reason;
     if (reason != NPRES_DONE) {
@@ -425,8 +405,11 @@ void QZNetscapePluginStream::_destroyStreamWithReason(NPReason reason)
         return;
     }
     // The pass that delivers the last waiting byte destroys the stream.
-    if (delivering_ || (deliveryData_ && deliveryData_->length() > 0))
+    if (delivering_ || (deliveryData_ && deliveryData_->length() > 0)) {
+        if (phase_ == Phase::streaming)
+            setPhase(Phase::finishing);
         return;
+    }
     _destroyStream();
 }
 
@@ -447,54 +430,46 @@ void QZNetscapePluginStream::cancelLoadAndDestroyStreamWithError(const std::shar
 void QZNetscapePluginStream::sendStreamAsFile()
 {
     // The plug-in gets the POSIX path of the file.
-    {
-        PluginCall call(*this);
-        if (call && NPP_StreamAsFile_)
-            NPP_StreamAsFile_(plugin_, &stream_, path_);
-    }
+    PluginCallGate(pluginView_.lock()).call(plugin_, NPP_StreamAsFile_, &stream_, path_);
     removeTemporaryFile();
 }
 
 void QZNetscapePluginStream::_destroyStream()
 {
-    if (isTerminated_ || destroying_)
+    if (isEnding())
         return;
     const auto self = retained<QZNetscapePluginStream>();
     // The plug-in's end calls may lead the host to feed or end this stream again: the end is
     // told once, and nothing else reaches the plug-in after it began.
-    destroying_ = true;
+    const bool started = isStreaming();
+    setPhase(Phase::ending);
     NSRunLoop::currentRunLoop().cancelPreviousPerformRequestsWithTargetSelectorObject(this, deliverSelector, nullptr);
-    if (stream_.ndata) {
+    // A gate for each call: a host that drops the view during one ends the stream before the next.
+    if (started) {
         if (reason_ == NPRES_DONE && isFileMode(transferMode_)) {
             sendStreamAsFile();
-            if (isTerminated_)
+            if (isTerminated())
                 return;
         }
-        {
-            PluginCall call(*this);
-            if (call && NPP_DestroyStream_)
-                NPP_DestroyStream_(plugin_, &stream_, reason_);
-        }
+        PluginCallGate(pluginView_.lock()).callOr(NPERR_GENERIC_ERROR, plugin_, NPP_DestroyStream_, &stream_, reason_);
         std::free(headers_);
         headers_ = nullptr;
         stream_.headers = nullptr;
         stream_.ndata = nullptr;
-        if (isTerminated_)
+        if (isTerminated())
             return;
     }
-    if (sendNotification_) {
-        PluginCall call(*this);
-        if (call && NPP_URLNotify_)
-            NPP_URLNotify_(plugin_, requestURL_->absoluteString().c_str(), reason_, notifyData_);
-    }
-    isTerminated_ = true;
+    if (sendNotification_)
+        PluginCallGate(pluginView_.lock()).call(plugin_, NPP_URLNotify_, requestURL_->absoluteString().c_str(), reason_,
+            notifyData_);
+    setPhase(Phase::terminated);
     setPlugin(nullptr);
 }
 
 void QZNetscapePluginStream::stop()
 {
     const auto self = retained<QZNetscapePluginStream>();
-    isTerminated_ = true;
+    setPhase(Phase::terminated);
     NSRunLoop::currentRunLoop().cancelPreviousPerformRequestsWithTargetSelectorObject(this, deliverSelector, nullptr);
     cancelLoadAndDestroyStreamWithError(NSError::errorWithDomainCode(NSURLErrorDomain, NSURLErrorCancelled));
 }
@@ -534,7 +509,7 @@ NSURLConnectionDelegate QZNetscapePluginStream::connectionDelegate()
 
 void QZNetscapePluginStream::start()
 {
-    if (isTerminated_ || destroying_ || connection_)
+    if (isEnding() || connection_)
         return;
     const auto self = retained<QZNetscapePluginStream>();
     connection_ = NSURLConnection::connectionWithRequestDelegate(request_, connectionDelegate());
@@ -563,7 +538,7 @@ void QZNetscapePluginStream::connectionDidReceiveData(NSURLConnection&, const st
     if (!data)
         return;
     receivedData(data);
-    if (isTerminated_)
+    if (isTerminated())
         return;
     if (isFileMode(transferMode_)) {
         if (!fileData_)
@@ -588,7 +563,7 @@ void QZNetscapePluginStream::connectionDidFailWithError(NSURLConnection& connect
 {
     const auto self = retained<QZNetscapePluginStream>();
     connection.cancel();
-    if (!isTerminated_)
+    if (!isTerminated())
         tellDelegate(&QZNetscapePluginViewDelegate::netscapeViewFailLoadingRequestWithError, request_, error);
     connection_.reset();
     cancelLoadAndDestroyStreamWithError(error);

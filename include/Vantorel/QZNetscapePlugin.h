@@ -36,9 +36,9 @@ public:
     static std::shared_ptr<QZNetscapePlugin> create(const std::string& path);
     ~QZNetscapePlugin() override;
 
-    const std::string& pluginPath() const { return path; }
+    const std::string& pluginPath() const { return path_; }
     // A loaded package keeps its executable; the new path counts from the next load after an unload.
-    void setPluginPath(const std::string& newPath) { path = newPath; }
+    void setPluginPath(const std::string& newPath) { path_ = newPath; }
 
     // YES when the plug-in is loaded and initialised; cheap when it is.
     bool load();
@@ -72,7 +72,7 @@ public:
     uint32_t instanceCount() const { return instanceCount_; }
     uint16_t pluginSize() const { return pluginSize_; }
     uint16_t pluginVersion() const { return pluginVersion_; }
-    const NPNetscapeFuncs& browserFunctions() const { return browserFuncs; }
+    const NPNetscapeFuncs& browserFunctions() const { return browserFuncs_; }
 
     // What the bundle checks found (empty before they ran).
     std::string packageType() const;
@@ -102,16 +102,16 @@ private:
     void _unloadWithShutdown(bool shutdown);
     void clearPluginFunctions();
 
-    std::string path;
+    std::string path_;
     std::weak_ptr<NSObject> controlView_;
-    NPPluginFuncs pluginFuncs{};
-    NPNetscapeFuncs browserFuncs{};
+    NPPluginFuncs pluginFuncs_{};
+    NPNetscapeFuncs browserFuncs_{};
     uint16_t pluginSize_ = 0;
     uint16_t pluginVersion_ = 0;
-    int16_t resourceRef = -1;
+    int16_t resourceRef_ = -1;
     // Serves both as the bundle read for the checks and as the one that
     // loads the executable and looks up its symbols.
-    std::unique_ptr<PluginBundle> bundle;
+    std::unique_ptr<PluginBundle> bundle_;
     NPP_NewProcPtr NPP_New_ = nullptr;
     NPP_DestroyProcPtr NPP_Destroy_ = nullptr;
     NPP_SetWindowProcPtr NPP_SetWindow_ = nullptr;
@@ -125,8 +125,8 @@ private:
     NPP_URLNotifyProcPtr NPP_URLNotify_ = nullptr;
     NPP_GetValueProcPtr NPP_GetValue_ = nullptr;
     NPP_SetValueProcPtr NPP_SetValue_ = nullptr;
-    NP_ShutdownFuncPtr NPP_Shutdown = nullptr;
-    void* NPP_GetJavaClass = nullptr;
+    NP_ShutdownFuncPtr NPP_Shutdown_ = nullptr;
+    void* NPP_GetJavaClass_ = nullptr;
     NP_LocalSecurityFuncPtr NP_DisableLocalSecurity_ = nullptr;
     NP_LocalSecurityFuncPtr NP_EnforceLocalSecurity_ = nullptr;
     bool isLoaded_ = false;

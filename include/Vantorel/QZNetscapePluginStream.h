@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 
+class PluginCallGate;
 class QZNetscapePluginView;
 
 class QZNetscapePluginStream : public NSObject {
@@ -54,7 +55,16 @@ public:
     void setPlugin(NPP plugin);
     NPP plugin() const { return plugin_; }
     uint16_t transferMode() const { return transferMode_; }
-    bool isTerminated() const { return isTerminated_; }
+
+    // The stream's life; phases only go forward (debug and sanitizer builds check every change):
+    //   connected: made for an instance, NPP_NewStream not sent yet;
+    //   streaming: the plug-in holds the record and takes bytes;
+    //   finishing: the load ended well, the last waiting bytes are on their way;
+    //   ending: the plug-in is being told of the end (NPP_DestroyStream, NPP_URLNotify);
+    //   terminated: nothing reaches the plug-in any more (also a stream that was never connected).
+    enum class Phase : uint8_t { connected, streaming, finishing, ending, terminated };
+    Phase phase() const { return phase_; }
+    bool isTerminated() const { return phase_ == Phase::terminated; }
     const std::shared_ptr<NSMutableURLRequest>& request() const { return request_; }
     const std::shared_ptr<NSURL>& requestURL() const { return requestURL_; }
     void setRequestURL(const std::shared_ptr<NSURL>& url) { requestURL_ = url; }
@@ -102,13 +112,17 @@ protected:
     void connectionDidFailWithError(NSURLConnection& connection, const std::shared_ptr<NSError>& error);
 
 private:
-    class PluginCall;
+    void setPhase(Phase next);
+    // The stream has begun to tell its end, or has ended.
+    bool isEnding() const { return phase_ >= Phase::ending; }
+    // The plug-in holds the record.
+    bool isStreaming() const { return phase_ == Phase::streaming || phase_ == Phase::finishing; }
 
     NSURLConnectionDelegate connectionDelegate();
     void scheduleDelivery();
     // One NPP_WriteReady and NPP_Write; false when the pass must end at once (the stream was
     // terminated or refused), waitForNextPass when the rest waits for a later pass.
-    bool deliverChunk(const NSMutableData& buffer, size_t& delivered, bool& waitForNextPass);
+    bool deliverChunk(PluginCallGate& gate, const NSMutableData& buffer, size_t& delivered, bool& waitForNextPass);
     bool abandonPass();
     // What the pass did not deliver, then what arrived during it, become the waiting bytes.
     void keepUndelivered(const NSMutableData& buffer, size_t delivered);
@@ -122,6 +136,7 @@ private:
     std::shared_ptr<NSMutableData> deliveryData_;
     // Bytes handed in while a pass is under way (the plug-in may feed the host from inside it).
     std::shared_ptr<NSMutableData> arrivingData_;
+    // A delivery pass is under way (the plug-in may feed or end the stream from inside it).
     bool delivering_ = false;
     std::shared_ptr<NSURL> requestURL_;
     std::shared_ptr<NSMutableURLRequest> request_;
@@ -139,10 +154,9 @@ private:
     void* notifyData_ = nullptr;
     char* headers_ = nullptr;
     std::weak_ptr<QZNetscapePluginView> pluginView_;
+    // The reason of the end, once one is known.
     NPReason reason_ = -1;
-    bool isTerminated_ = true;
-    // _destroyStream is telling the plug-in of the end.
-    bool destroying_ = false;
+    Phase phase_ = Phase::terminated;
     NPP_NewStreamProcPtr NPP_NewStream_ = nullptr;
     NPP_DestroyStreamProcPtr NPP_DestroyStream_ = nullptr;
     NPP_StreamAsFileProcPtr NPP_StreamAsFile_ = nullptr;

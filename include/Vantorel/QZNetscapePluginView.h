@@ -25,6 +25,7 @@
 #include <vector>
 
 class NSTimer;
+class PluginAttributes;
 class QZNetscapePlugin;
 class QZNetscapePluginStream;
 class QZNetscapePluginView;
@@ -86,10 +87,11 @@ public:
     // URL is appended when one is set. Either list empty: no attributes at all.
     virtual void setAttributeKeysAndValues(const std::vector<std::string>& keys, const std::vector<std::string>& values);
     void setMode(int32_t mode) { mode_ = mode; }
-    uint32_t argsCount() const { return argsCount_; }
-    // The C arrays NPP_New receives (argsCount() entries each).
-    char* const* cAttributes() const { return cAttributes_; }
-    char* const* cValues() const { return cValues_; }
+    int32_t mode() const { return mode_; }
+    uint32_t argsCount() const;
+    // The C arrays NPP_New receives (argsCount() entries each); null when there are none.
+    char* const* cAttributes() const;
+    char* const* cValues() const;
 
     // ---- Start and stop.
 
@@ -101,11 +103,18 @@ public:
     virtual bool canStart();
     virtual void didStart();
     virtual void willStop();
-    // Bracket every call into the plug-in except NPP_New and NPP_Destroy.
-    void willCallPlugInFunction();
-    void didCallPlugInFunction();
+    // The view's life with its instance. Each phase follows from the one before by one road only
+    // (debug and sanitizer builds check every change):
+    //   stopped -> starting (NPP_New runs) -> running, or back to stopped when NPP_New fails;
+    //   running -> stopPending (a stop asked for during a plug-in call) -> running again when the
+    //   outermost call returns, which then stops;
+    //   running -> stopping (willStop runs) -> tearingDown (streams, NPP_Destroy) -> stopped;
+    //   any phase -> finished, once, by the teardown before destruction.
+    enum class Phase : uint8_t { stopped, starting, running, stopPending, stopping, tearingDown, finished };
+    Phase phase() const { return phase_; }
+    // The plug-in calls in progress on the stack (see host/PluginCallGate.h, which brackets them).
     uint32_t pluginFunctionCallDepth() const { return pluginFunctionCallDepth_; }
-    bool shouldStopSoon() const { return shouldStopSoon_; }
+    bool shouldStopSoon() const { return phase_ == Phase::stopPending; }
 
     // ---- Window and view moves.
 
@@ -244,7 +253,8 @@ public:
     bool sendRightClick() const { return sendRightClick_; }
     void setSendRightClick(bool flag) { sendRightClick_ = flag; }
     NPP plugin() const { return plugin_; }
-    bool isStarted() const { return isStarted_; }
+    // From a successful start until willStop has returned.
+    bool isStarted() const { return phase_ == Phase::running || phase_ == Phase::stopPending || phase_ == Phase::stopping; }
     NPDrawingModel drawingModel() const { return drawingModel_; }
 
     // The live streams of the instance.
@@ -273,51 +283,56 @@ protected:
     NPError _createPlugin();
     void _destroyPlugin();
 
+private:
+    friend class PluginCallGate;
+
+    // The bracket of every call into the plug-in except NPP_New and NPP_Destroy. Inline: a
+    // stream makes two bracketed calls per delivered piece.
+    void willCallPlugInFunction() { ++pluginFunctionCallDepth_; }
+    void didCallPlugInFunction()
+    {
+        const uint32_t depth = pluginFunctionCallDepth_;
+        pluginFunctionCallDepth_ = depth > 0 ? depth - 1 : 0;
+        if (depth <= 1 && phase_ == Phase::stopPending)
+            runDeferredStop();
+    }
+    void runDeferredStop();
+    void setPhase(Phase next);
+
+    // Fills x, y, width, height and clipRect of the window record from the view's geometry.
+    void computeWindowRecord();
+    bool isNewWindowEqualToOldWindow() const;
+    bool superviewsHaveSuperviews() const;
+    Phase phase_ = Phase::stopped;
+    // Counts the instances made, so that a request knows whether its instance survived the
+    // delegate (a record's address can come back for the next one).
+    uint64_t instanceGeneration_ = 0;
+    uint32_t pluginFunctionCallDepth_ = 0;
+
     QZNetscapePluginViewDelegate* delegate_ = nullptr;
     std::shared_ptr<QZNetscapePlugin> pluginPackage_;
     std::shared_ptr<QZNetscapePlugin> instancePackage_;
     std::shared_ptr<NSURL> sourceURL_;
+    std::shared_ptr<NSURL> baseURL_;
+    std::string MIMEType_;
     int32_t mode_ = NP_EMBED;
-    uint32_t argsCount_ = 0;
-    char** cAttributes_ = nullptr;
-    char** cValues_ = nullptr;
-    // The arrays NPP_New is reading while it runs.
-    char** lentAttributes_ = nullptr;
-    char** lentValues_ = nullptr;
-    uint32_t lentCount_ = 0;
+    // Replaced, never changed: NPP_New holds the set it was given for the length of the call.
+    std::shared_ptr<const PluginAttributes> attributes_;
     NPP plugin_ = nullptr;
     NPWindow window_{};
     NPWindow lastSetWindow_{};
     PluginPort nPort_{};
     PluginPort lastSetPort_{};
     NPDrawingModel drawingModel_ = NPDrawingModelQuickDraw;
-    bool isStarted_ = false;
+    // NPP_SetWindow runs: an event the plug-in sets off meanwhile is refused.
     bool inSetWindow_ = false;
     bool suspendKeyUpEvents_ = false;
     bool hasFocus_ = false;
     bool isTransparent_ = false;
-    bool shouldStopSoon_ = false;
-    uint32_t pluginFunctionCallDepth_ = 0;
-    std::string MIMEType_;
-    std::shared_ptr<NSURL> baseURL_;
+    bool sendRightClick_ = true;
     NSTrackingRectTag trackingTag_ = 0;
     std::shared_ptr<NSTimer> nullEventTimer_;
     std::vector<std::shared_ptr<QZNetscapePluginStream>> streams_;
-    bool sendRightClick_ = true;
     std::optional<uint32_t> bgColor_;
     std::shared_ptr<NSData> bgImage_;
-
-private:
-    void freeAttributes();
-    void returnLentAttributes();
-    // Fills x, y, width, height and clipRect of the window record from the view's geometry.
-    void computeWindowRecord();
-    bool isNewWindowEqualToOldWindow() const;
-    bool superviewsHaveSuperviews() const;
-    // Counts the instances made, so that a request knows whether its instance survived the
-    // delegate (a record's address can come back for the next one).
-    uint64_t instanceGeneration_ = 0;
-    bool startInProgress_ = false;
-    bool stopInProgress_ = false;
-    bool finished_ = false;
 };

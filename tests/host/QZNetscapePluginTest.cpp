@@ -4,7 +4,7 @@
 
 #include "PluginLog.h"
 #include "TestPaths.h"
-#include "host/QZPluginPatchInstaller.h"
+#include "host/PluginPatchInstaller.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ using Failure = QZNetscapePlugin::LoadFailure;
 namespace {
 
 // Records the patches asked for, and whether the plug-in under test was already in the process.
-class RecordingInstaller : public QZPluginPatchInstaller {
+class RecordingInstaller : public PluginPatchInstaller {
 public:
     explicit RecordingInstaller(std::string watched) : watched_(std::move(watched)) {}
 
@@ -45,12 +45,12 @@ protected:
     void watch(const std::string& bundle)
     {
         installer = std::make_shared<RecordingInstaller>(bundle);
-        previous = QZPluginPatchInstaller::setShared(installer);
+        previous = PluginPatchInstaller::setShared(installer);
     }
-    void TearDown() override { QZPluginPatchInstaller::setShared(previous); }
+    void TearDown() override { PluginPatchInstaller::setShared(previous); }
 
     std::shared_ptr<RecordingInstaller> installer;
-    std::shared_ptr<QZPluginPatchInstaller> previous;
+    std::shared_ptr<PluginPatchInstaller> previous;
 };
 
 const std::vector<std::string> allPatches = {"overrideMouseCursor", "overrideSoundVolume",

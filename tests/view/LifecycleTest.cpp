@@ -252,6 +252,24 @@ TEST(ViewLifecycle, StartFromInsideNewDoesNotMakeASecondInstance)
     EXPECT_EQ(host.package->instanceCount(), 1u);
 }
 
+TEST(ViewLifecycle, StartFromInsideDestroyIsRefused)
+{
+    ProbeHost host;
+    auto view = host.makeView({{"destroy-calls", "useragent"}});
+    ASSERT_TRUE(view->start());
+    bool nestedStart = true;
+    host.onUserAgent = [&](QZNetscapePluginView& v) { nestedStart = v.start(); };
+    view->stop();
+    EXPECT_FALSE(nestedStart);
+    EXPECT_FALSE(view->isStarted());
+    EXPECT_EQ(host.count("NPP_New"), 1u);
+    EXPECT_EQ(host.package->instanceCount(), 0u);
+    // The view starts again once the old instance has gone.
+    host.onUserAgent = nullptr;
+    EXPECT_TRUE(view->start());
+    EXPECT_EQ(host.package->instanceCount(), 1u);
+}
+
 TEST(ViewLifecycle, AttributesSetDuringNewReachTheNextInstanceOnly)
 {
     ProbeHost host;

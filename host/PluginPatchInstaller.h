@@ -5,9 +5,9 @@
 
 #include <memory>
 
-class QZPluginPatchInstaller {
+class PluginPatchInstaller {
 public:
-    virtual ~QZPluginPatchInstaller() = default;
+    virtual ~PluginPatchInstaller() = default;
 
     // Each answers whether its patch is in place; the package ignores the answers.
     virtual bool overrideMouseCursor() = 0;
@@ -15,8 +15,8 @@ public:
     virtual bool overrideCreateDirectory() = 0;
 
     // The installer packages ask; null asks nobody. Answers the installer set before.
-    static std::shared_ptr<QZPluginPatchInstaller> setShared(std::shared_ptr<QZPluginPatchInstaller> installer);
-    static std::shared_ptr<QZPluginPatchInstaller> shared();
+    static std::shared_ptr<PluginPatchInstaller> setShared(std::shared_ptr<PluginPatchInstaller> installer);
+    static std::shared_ptr<PluginPatchInstaller> shared();
 
     // Asks the shared installer for all three patches, in the order the replacement functions
     // expect to be installed.
