@@ -1,5 +1,7 @@
 #include "host/PluginPortState.h"
 
+#include <Vantorel/System/CoreGraphics.h>
+
 PluginPortState::~PluginPortState()
 {
     DisposeRgn(oldClipRegion);
@@ -7,4 +9,5 @@ PluginPortState::~PluginPortState()
     DisposeRgn(clipRegion);
     if (backingStore)
         cairo_surface_destroy(backingStore);
+    CGContextRelease(context);
 }

@@ -44,14 +44,19 @@ bool QZNetscapePluginView::sendEvent(EventRecord* event)
     if (!handleEvent || inSetWindow_)
         return false;
     PluginCallGate gate(*this);
+    PortState portState;
     if (drawingModel_ == NPDrawingModelQuickDraw || event->what == updateEvt) {
-        computeWindowRecord();
+        portState = saveAndSetNewPortStateForUpdate(event->what == updateEvt);
         setWindowIfNecessary();
         // A stop asked for during NPP_SetWindow has ended the instance.
-        if (!isStarted())
+        if (!isStarted()) {
+            restorePortState(portState.get());
             return false;
+        }
     }
     const int16_t result = gate.callOr(0, plugin_, handleEvent, event);
+    // Also when the view lost its window meanwhile: what needs no window is still put back.
+    restorePortState(portState.get());
     return (result & 0xFF) != 0;
 }
 

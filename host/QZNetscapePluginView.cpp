@@ -299,6 +299,8 @@ void QZNetscapePluginView::fini()
     stop();
     setPhase(Phase::finished);
     attributes_.reset();
+    // The last off-screen world goes with the view.
+    quickDrawPort_.reset();
 }
 
 // ---- Window observers and view moves

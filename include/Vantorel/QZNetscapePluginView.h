@@ -26,6 +26,8 @@
 
 class NSTimer;
 class PluginAttributes;
+class PluginQuickDrawPort;
+struct PluginPortState;
 class QZNetscapePlugin;
 class QZNetscapePluginStream;
 class QZNetscapePluginView;
@@ -161,6 +163,27 @@ public:
     const NPWindow& npWindow() const { return window_; }
     const NPWindow& lastSetWindow() const { return lastSetWindow_; }
     bool inSetWindow() const { return inSetWindow_; }
+
+    // ---- Port state: the drawing surface lent to the plug-in around an event.
+
+    // What a set-up changed, for its own restore; the record frees itself.
+    struct PortStateDeleter {
+        void operator()(PluginPortState* state) const;
+    };
+    using PortState = std::unique_ptr<PluginPortState, PortStateDeleter>;
+    // Brings the window record up to date and lends the surface of the drawing model: the
+    // window's QuickDraw port (or a world over the bitmap drawn into), the current CoreGraphics
+    // context clipped to the rectangles being drawn, or the OpenGL context. Null when nothing
+    // was lent (no window for QuickDraw, no OpenGL context, another model).
+    PortState saveAndSetNewPortStateForUpdate(bool forUpdate);
+    PortState saveAndSetNewPortState() { return saveAndSetNewPortStateForUpdate(false); }
+    // Puts back what that record's set-up changed, on the port or context it changed, also when
+    // the view has changed windows or lost its window meanwhile. Null does nothing.
+    void restorePortState(PluginPortState* state);
+    // Keeps the window's QuickDraw port over the window's content view.
+    void fixWindowPort();
+    const PluginPort& nPort() const { return nPort_; }
+    const PluginPort& lastSetPort() const { return lastSetPort_; }
 
     // ---- Answers to the plug-in (the browser functions land here).
 
@@ -303,6 +326,15 @@ private:
     void computeWindowRecord();
     bool isNewWindowEqualToOldWindow() const;
     bool superviewsHaveSuperviews() const;
+
+    // ---- Port state.
+    PortState setUpCoreGraphics(WindowRef windowRef);
+    PortState setUpOpenGL(WindowRef windowRef);
+    PortState setUpQuickDraw(WindowRef windowRef, const NSRect& viewInPort, bool forUpdate);
+    // The rectangles being drawn, asked of the opaque ancestor, in this view's coordinates.
+    std::vector<NSRect> rectsBeingDrawnInView() const;
+    // Made at the first QuickDraw set-up; owns the view's last off-screen world.
+    std::shared_ptr<PluginQuickDrawPort> quickDrawPort_;
     Phase phase_ = Phase::stopped;
     // Counts the instances made, so that a request knows whether its instance survived the
     // delegate (a record's address can come back for the next one).

@@ -108,7 +108,8 @@ CGAffineTransform CGContextGetCTM(CGContextRef c)
         return CGAffineTransformIdentity;
     cairo_matrix_t m;
     cairo_get_matrix(c, &m);
-    return CGAffineTransform{m.xx, -m.yx, m.xy, -m.yy, m.x0, targetHeight(c) - m.y0};
+    // 0 - v rather than -v: a flipped zero stays +0.
+    return CGAffineTransform{m.xx, 0 - m.yx, m.xy, 0 - m.yy, m.x0, targetHeight(c) - m.y0};
 }
 
 void CGContextClipToRect(CGContextRef c, CGRect rect)

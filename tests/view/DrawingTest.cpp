@@ -123,7 +123,6 @@ TEST_P(PatternTest, AViewCutByTheContentShowsItsPatternAtItsOwnPlace)
 TEST_P(PatternTest, AMarkedPartIsAllThatAnUpdatePaints)
 {
     auto view = started(NSMakeRect(10, 20, 60, 40));
-    window->displayIfNeeded();
     view->setNeedsDisplay(false);
     // The view is flipped: (5, 10) is 10 rows below its top.
     view->setNeedsDisplayInRect(NSMakeRect(5, 10, 20, 8));
