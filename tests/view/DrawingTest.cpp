@@ -385,6 +385,27 @@ TEST_F(DrawingTest, AViewThatLosesItsWindowDuringTheCallStillPutsBackThePrevious
     DisposeGWorld(own);
 }
 
+TEST_F(DrawingTest, AWindowDestroyedDuringAnUpdateLeavesNothingBehind)
+{
+    for (const char* model : {"0", "1"}) {
+        auto shown = NSWindow::windowWithContentRectStyleMask(NSMakeRect(0, 0, 50, 50), NSTitledWindowMask);
+        auto view = host.makeView({{"drawing-model", model}, {"paint", "updates"}, {"event-calls", "useragent"}}, false);
+        shown->setContentView(view);
+        ASSERT_TRUE(view->start());
+        GrafPtr before = nullptr;
+        GetPort(&before);
+        host.onUserAgent = [&shown](QZNetscapePluginView&) { shown.reset(); };
+        NSWindow* const raw = shown.get();
+        raw->display();
+        EXPECT_EQ(shown, nullptr) << model;
+        EXPECT_EQ(view->window(), nullptr) << model;
+        EXPECT_FALSE(view->isStarted()) << model;
+        GrafPtr after = nullptr;
+        GetPort(&after);
+        EXPECT_EQ(after, before) << model;
+    }
+}
+
 // ---- Off screen: a bitmap context current while the view draws.
 
 TEST_F(DrawingTest, OffScreenTheQuickDrawPlugInIsLentAWorldOverTheBitmap)

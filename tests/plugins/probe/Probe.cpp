@@ -55,6 +55,8 @@ struct Instance {
     size_t writeCalls = 0;
     NPStream* lastStream = nullptr;
     bool quietStreams = false;
+    // Events go unlogged (benchmarks send them by the thousand).
+    bool quietEvents = false;
     // Indices into the behaviour table, with the attribute's value.
     std::vector<std::pair<size_t, std::string>> behaviours;
     // The browser's window record, as the last NPP_SetWindow gave it; "paint" is "updates",
@@ -397,6 +399,7 @@ NPError probeNew(NPMIMEType type, NPP npp, uint16_t mode, int16_t argc, char* ar
     instance->writeReadyAnswers = words(instance->attributes["writeready-answers"]);
     instance->writeAnswers = words(instance->attributes["write-answers"]);
     instance->quietStreams = instance->attributes.count("quiet-streams") > 0;
+    instance->quietEvents = instance->attributes.count("quiet-events") > 0;
     chooseBehaviours(*instance);
     npp->pdata = instance;
     const NPError error = runBehaviours(Hook::New, npp);
@@ -536,13 +539,17 @@ void probePrint(NPP, NPPrint* print)
 int16_t probeHandleEvent(NPP npp, void* event)
 {
     const auto* record = static_cast<const EventRecord*>(event);
-    logLine(record ? "NPP_HandleEvent what=" + std::to_string(record->what) + " modifiers="
-                         + std::to_string(record->modifiers) + " where=" + std::to_string(record->where.h) + ","
-                         + std::to_string(record->where.v)
-                   : std::string("NPP_HandleEvent event=null"));
-    if (Instance* instance = instanceOf(npp); instance && instance->window) {
+    Instance* instance = instanceOf(npp);
+    const bool quiet = instance && instance->quietEvents;
+    if (!quiet)
+        logLine(record ? "NPP_HandleEvent what=" + std::to_string(record->what) + " modifiers="
+                             + std::to_string(record->modifiers) + " where=" + std::to_string(record->where.h) + ","
+                             + std::to_string(record->where.v)
+                       : std::string("NPP_HandleEvent event=null"));
+    if (instance && instance->window) {
         const int32_t model = drawingModelOf(npp);
-        logLine(probedrawing::describePort(instance->window, model));
+        if (!quiet)
+            logLine(probedrawing::describePort(instance->window, model));
         if (instance->paint == "events" || (instance->paint == "updates" && record && record->what == updateEvt))
             probedrawing::paintPattern(instance->window, model);
     }
