@@ -3,13 +3,12 @@
 // sets, redisplay requests, and the NPRuntime answers of a view without script objects.
 #include <Vantorel/QZNetscapePluginView.h>
 
-#include <Vantorel/System/CoreGraphics.h>
-#include <Vantorel/System/QuickDraw.h>
-
 #include <Vantorel/Cocoa/NSApplication.h>
 #include <Vantorel/Cocoa/NSRunLoop.h>
 #include <Vantorel/Cocoa/NSWindow.h>
 #include <Vantorel/QZNetscapePluginStream.h>
+#include <Vantorel/System/CoreGraphics.h>
+#include <Vantorel/System/QuickDraw.h>
 
 #include "host/BrowserFunctions.h"
 #include "host/PluginTargetNames.h"

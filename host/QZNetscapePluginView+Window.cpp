@@ -3,10 +3,9 @@
 #include <Vantorel/QZNetscapePluginView.h>
 
 #include <Vantorel/Cocoa/NSApplication.h>
+#include <Vantorel/Cocoa/NSGraphicsContext.h>
 #include <Vantorel/Cocoa/NSWindow.h>
 #include <Vantorel/QZNetscapePlugin.h>
-
-#include <Vantorel/Cocoa/NSGraphicsContext.h>
 #include <Vantorel/System/MacWindows.h>
 
 #include "host/PluginCallGate.h"
@@ -36,7 +35,8 @@ static PluginWindowRecord::Geometry geometryOf(const QZNetscapePluginView& view,
     geometry.boundsInWindow = view.convertRectToView(view.bounds(), nullptr);
     geometry.visibleInWindow = view.convertRectToView(view.visibleRect(), nullptr);
     geometry.frameHeight = shownIn ? shownIn->frame().size.height : 0;
-    if (CGrafPtr port = shownIn && view.drawingModel() == NPDrawingModelQuickDraw ? GetWindowPort(shownIn->windowRef()) : nullptr) {
+    const bool quickDraw = view.drawingModel() == NPDrawingModelQuickDraw;
+    if (CGrafPtr port = shownIn && quickDraw ? GetWindowPort(shownIn->windowRef()) : nullptr) {
         Rect portBounds, pixMapBounds;
         GetPortBounds(port, &portBounds);
         GetPixBounds(GetPortPixMap(port), &pixMapBounds);
@@ -48,11 +48,6 @@ static PluginWindowRecord::Geometry geometryOf(const QZNetscapePluginView& view,
     geometry.inContentView = inContentView;
     geometry.hiddenOrHasHiddenAncestor = view.isHiddenOrHasHiddenAncestor();
     return geometry;
-}
-
-void QZNetscapePluginView::computeWindowRecord()
-{
-    window_ = PluginWindowRecord::compute(geometryOf(*this, superviewsHaveSuperviews()), window_);
 }
 
 bool QZNetscapePluginView::isNewWindowEqualToOldWindow() const

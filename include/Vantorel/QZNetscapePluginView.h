@@ -322,8 +322,6 @@ private:
     void runDeferredStop();
     void setPhase(Phase next);
 
-    // Fills x, y, width, height and clipRect of the window record from the view's geometry.
-    void computeWindowRecord();
     bool isNewWindowEqualToOldWindow() const;
     bool superviewsHaveSuperviews() const;
 
