@@ -38,6 +38,11 @@ void PluginLog::clear()
         control_("clear");
 }
 
+int PluginLog::control(const std::string& command) const
+{
+    return control_ ? control_(command.c_str()) : -1;
+}
+
 std::string PluginLog::executablePath(const std::string& name)
 {
     return testpaths::pluginBundle(name) + "/Contents/MacOS/" + name;

@@ -17,6 +17,8 @@ public:
     bool isOpen() const { return log_ != nullptr; }
     std::vector<std::string> lines() const;
     void clear();
+    // One command of the plug-in's control interface; its answer, -1 when the plug-in has none.
+    int control(const std::string& command) const;
 
     static std::string executablePath(const std::string& name);
     // Whether the executable is in the process now (loaded by anyone), without loading it.

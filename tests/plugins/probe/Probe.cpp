@@ -7,6 +7,7 @@
 #include <Vantorel/NPAPI.h>
 #include <Vantorel/System/Events.h>
 
+#include "../common/TextEscapes.h"
 #include "ProbeDrawing.h"
 
 #include <algorithm>
@@ -65,14 +66,7 @@ struct Instance {
     std::string paint;
 };
 
-std::vector<std::string> words(const std::string& text)
-{
-    std::istringstream in(text);
-    std::vector<std::string> result;
-    for (std::string word; in >> word;)
-        result.push_back(word);
-    return result;
-}
+using textescapes::words;
 
 // Control characters shown as escapes, so that a header text stays on one log line.
 std::string escaped(const char* text, size_t length)
@@ -168,37 +162,8 @@ const std::map<std::string, BrowserCall> browserCalls = {
     {"destroystream", callDestroyStream},
 };
 
-// Attribute text with escapes for the bytes an attribute cannot hold as they are: \r, \n, \t,
-// \\ and \xHH (any byte, NUL included). A broken escape stands for itself.
-std::string unescaped(const std::string& text)
-{
-    std::string bytes;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != '\\' || i + 1 == text.size()) {
-            bytes += c;
-            continue;
-        }
-        const char next = text[++i];
-        if (next == 'r')
-            bytes += '\r';
-        else if (next == 'n')
-            bytes += '\n';
-        else if (next == 't')
-            bytes += '\t';
-        else if (next == '\\')
-            bytes += '\\';
-        else if (next == 'x' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1]))
-                 && std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-            bytes += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            bytes += '\\';
-            bytes += next;
-        }
-    }
-    return bytes;
-}
+// Attribute text with escapes for the bytes an attribute cannot hold as they are.
+using textescapes::unescaped;
 
 // A URL request described by the attributes "<name>-form" (get, getnotify, post, postnotify),
 // "<name>-url" and "<name>-target" (absent: a null pointer), "<name>-buf" (the post buffer, its
