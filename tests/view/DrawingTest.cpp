@@ -406,6 +406,32 @@ TEST_F(DrawingTest, AWindowDestroyedDuringAnUpdateLeavesNothingBehind)
     }
 }
 
+TEST_F(DrawingTest, AWindowResizedDuringTheCallGetsItsNewPortLeftAlone)
+{
+    for (const char* model : {"0", "1"}) {
+        auto view = place({{"drawing-model", model}, {"paint", "updates"}, {"event-calls", "useragent"}},
+            NSMakeRect(10, 20, 60, 40));
+        ASSERT_TRUE(view->start());
+        window->display();
+        GrafPtr before = nullptr;
+        GetPort(&before);
+        // New pixels, a new port and a new context while the plug-in draws into the old ones.
+        host.onUserAgent = [this](QZNetscapePluginView&) { window->setFrame(NSMakeRect(0, 0, 150, 102)); };
+        view->setNeedsDisplay(true);
+        window->displayIfNeeded();
+        GrafPtr after = nullptr;
+        GetPort(&after);
+        EXPECT_EQ(after, before) << model;
+        Rect bounds;
+        EXPECT_EQ(text(*GetPortBounds(GetWindowPort(window->windowRef()), &bounds)), "0,0,80,150") << model;
+        CGContextRef context = window->graphicsContext()->graphicsPort();
+        EXPECT_EQ(CGContextGetCTM(context).tx, 0) << model;
+        EXPECT_EQ(cairo_status(context), CAIRO_STATUS_SUCCESS) << model;
+        view->removeFromSuperview();
+        window->setFrame(NSMakeRect(0, 0, contentWidth, contentHeight + titleBar));
+    }
+}
+
 // ---- Off screen: a bitmap context current while the view draws.
 
 TEST_F(DrawingTest, OffScreenTheQuickDrawPlugInIsLentAWorldOverTheBitmap)
