@@ -1,16 +1,22 @@
-// Category Events: the event records the plug-in gets (null, activate, update, focus), the
-// null-event timer, and the tracking rectangle.
+// Category Events: the Carbon records the plug-in gets, filled from the system's input state or
+// from a Cocoa event, their dispatch, the activate, update and null events, and the null-event
+// timer. Mouse, focus and keys are in +Input.
 #include <Vantorel/QZNetscapePluginView.h>
 
 #include <Vantorel/Cocoa/NSApplication.h>
+#include <Vantorel/Cocoa/NSEvent.h>
 #include <Vantorel/Cocoa/NSRunLoop.h>
+#include <Vantorel/Cocoa/NSScreen.h>
 #include <Vantorel/Cocoa/NSTimer.h>
 #include <Vantorel/Cocoa/NSWindow.h>
 #include <Vantorel/QZNetscapePlugin.h>
+#include <Vantorel/System/HIGeometry.h>
+#include <Vantorel/System/Menus.h>
 #include <Vantorel/System/Timer.h>
 
 #include "host/PluginCallGate.h"
 
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -18,9 +24,18 @@ namespace {
 
 constexpr NSTimeInterval nullEventInterval = 0.02;
 
-} // namespace
-
 // ---- Events
+
+// A coordinate in points times the display's scale, truncated toward zero to 16 bits.
+int16_t scaledCoordinate(int16_t points, float scale)
+{
+    const float pixels = std::trunc(float(points) * scale);
+    if (!(std::fabs(pixels) < 2147483648.0f))
+        return 0;
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(static_cast<int32_t>(pixels))));
+}
+
+} // namespace
 
 void QZNetscapePluginView::getCarbonEvent(EventRecord* event)
 {
@@ -29,8 +44,38 @@ void QZNetscapePluginView::getCarbonEvent(EventRecord* event)
     event->what = nullEvent;
     event->message = 0;
     event->when = TickCount();
-    event->where = {0, 0};
-    event->modifiers = btnState;
+    Point mouse{};
+    GetGlobalMouse(&mouse);
+    const float scale = HIGetScaleFactor();
+    event->where = {scaledCoordinate(mouse.v, scale), scaledCoordinate(mouse.h, scale)};
+    event->modifiers = static_cast<EventModifiers>(GetCurrentKeyModifiers());
+    if (!Button())
+        event->modifiers |= btnState;
+}
+
+void QZNetscapePluginView::getCarbonEventWithEvent(EventRecord* event, const NSEvent& cocoaEvent)
+{
+    if (!event)
+        return;
+    event->what = nullEvent;
+    event->message = 0;
+    // A timestamp that is not a number gives 0, not whatever its conversion would make.
+    event->when = EventTimeToTicks(cocoaEvent.timestamp());
+    NSWindow* eventWindow = cocoaEvent.window();
+    const NSPoint location = cocoaEvent.locationInWindow();
+    event->where = NSScreen::globalPoint(eventWindow ? eventWindow->convertBaseToScreen(location) : location);
+    event->modifiers = modifiersForEvent(cocoaEvent);
+}
+
+uint16_t QZNetscapePluginView::modifiersForEvent(const NSEvent& event)
+{
+    const bool press = event.type() == NSLeftMouseDown || event.type() == NSRightMouseDown;
+    auto modifiers = static_cast<uint16_t>(NSEvent::carbonKeyModifiers(event.modifierFlags()));
+    if (!press)
+        modifiers |= btnState;
+    if (event.type() == NSRightMouseDown)
+        modifiers |= controlKey;
+    return modifiers;
 }
 
 bool QZNetscapePluginView::sendEvent(EventRecord* event)
@@ -44,6 +89,7 @@ bool QZNetscapePluginView::sendEvent(EventRecord* event)
     if (!handleEvent || inSetWindow_)
         return false;
     PluginCallGate gate(*this);
+    // ---- Port set-up: the surface of the drawing model is lent for the event.
     PortState portState;
     if (drawingModel_ == NPDrawingModelQuickDraw || event->what == updateEvt) {
         portState = saveAndSetNewPortStateForUpdate(event->what == updateEvt);
@@ -54,9 +100,12 @@ bool QZNetscapePluginView::sendEvent(EventRecord* event)
             return false;
         }
     }
+    // ---- End of the port set-up.
     const int16_t result = gate.callOr(0, plugin_, handleEvent, event);
-    // Also when the view lost its window meanwhile: what needs no window is still put back.
+    // ---- Port restore: also when the view lost its window meanwhile, what needs no window is
+    // still put back.
     restorePortState(portState.get());
+    // ---- End of the port restore.
     return (result & 0xFF) != 0;
 }
 
@@ -97,7 +146,9 @@ void QZNetscapePluginView::sendNullEvent()
 {
     EventRecord event;
     getCarbonEvent(&event);
-    if (!window() || !window()->isKeyWindow())
+    MenuTrackingData menu{};
+    const bool menuOpen = GetMenuTrackingData(nullptr, &menu) == noErr && menu.menu;
+    if (!window() || !window()->isKeyWindow() || menuOpen)
         event.where = {-1, -1};
     sendEvent(&event);
 }
@@ -120,30 +171,4 @@ void QZNetscapePluginView::stopNullEvents()
 {
     if (auto timer = std::exchange(nullEventTimer_, nullptr))
         timer->invalidate();
-}
-
-void QZNetscapePluginView::setHasFocus(bool flag)
-{
-    if (flag == hasFocus_)
-        return;
-    hasFocus_ = flag;
-    EventRecord event;
-    getCarbonEvent(&event);
-    event.what = flag ? getFocusEvent : loseFocusEvent;
-    sendEvent(&event);
-}
-
-void QZNetscapePluginView::resetTrackingRect()
-{
-    removeTrackingRect();
-    if (isStarted())
-        trackingTag_ = addTrackingRect(bounds(), false);
-}
-
-void QZNetscapePluginView::removeTrackingRect()
-{
-    if (trackingTag_ == 0)
-        return;
-    NSView::removeTrackingRect(trackingTag_);
-    trackingTag_ = 0;
 }

@@ -164,6 +164,10 @@ bool QZNetscapePluginView::start()
     // has already ended the instance (and sent willStop).
     if (!isStarted())
         return false;
+    // stop took the text-input handler away but left the focus: a focused view would otherwise
+    // lose every key until its focus changes.
+    if (hasFocus_)
+        installKeyEventHandler();
     didStart();
     return true;
 }
@@ -224,6 +228,7 @@ void QZNetscapePluginView::stop()
         return;
     }
     removeTrackingRect();
+    removeKeyEventHandler();
     if (phase_ != Phase::running && phase_ != Phase::stopPending)
         return;
     const auto self = retained<QZNetscapePluginView>();
@@ -297,6 +302,7 @@ void QZNetscapePluginView::fini()
     if (phase_ == Phase::stopPending)
         setPhase(Phase::running);
     stop();
+    VANTOREL_ASSERT(!keyEventHandler_, "no text-input handler outlives its view's teardown");
     setPhase(Phase::finished);
     attributes_.reset();
     // The last off-screen world goes with the view.

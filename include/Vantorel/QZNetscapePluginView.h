@@ -14,6 +14,7 @@
 #include <Vantorel/Cocoa/NSURL.h>
 #include <Vantorel/Cocoa/NSView.h>
 #include <Vantorel/NPAPI.h>
+#include <Vantorel/System/CarbonEvents.h>
 #include <Vantorel/System/Events.h>
 
 #include <cstdint>
@@ -24,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+class NSEvent;
 class NSTimer;
 class PluginAttributes;
 class PluginQuickDrawPort;
@@ -136,21 +138,69 @@ public:
 
     // ---- Events, focus, tracking and the window record.
 
-    // Fills a record from the current state: no event, the tick count, button up.
+    // Fills a record from the current state: no event, the tick count, the global mouse scaled
+    // to pixels, the key modifiers, btnState while the button is up.
     static void getCarbonEvent(EventRecord* event);
-    // Gives the record to the plug-in; NO when the instance cannot take events now.
+    // Fills a record from a Cocoa event: no event, its time in ticks, its location in global
+    // coordinates (an event without a window has its location in screen coordinates already),
+    // modifiersForEvent.
+    static void getCarbonEventWithEvent(EventRecord* event, const NSEvent& cocoaEvent);
+    // The Carbon modifiers of the event's flags; btnState unless it is a left or right press;
+    // controlKey on every right press, so that a right click reaches the plug-in as a control-click.
+    static uint16_t modifiersForEvent(const NSEvent& event);
+    // Gives the record to the plug-in; NO when the instance cannot take events now (no window,
+    // not started, no NPP_HandleEvent, NPP_SetWindow running), else the low byte of its answer.
     virtual bool sendEvent(EventRecord* event);
     void sendActivateEvent(bool active);
     void sendNullEvent();
     void restartNullEvents();
     void stopNullEvents();
     bool nullEventsRunning() const { return nullEventTimer_ != nullptr; }
-    void setHasFocus(bool flag);
-    bool hasFocus() const { return hasFocus_; }
     void resetTrackingRect();
     using NSView::removeTrackingRect;
     void removeTrackingRect();
     NSTrackingRectTag trackingTag() const { return trackingTag_; }
+
+    // ---- Mouse, focus and keys (responder methods; subclasses may override the mouse hooks
+    // and pass on to these).
+
+    bool acceptsFirstResponder() override;
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+    void mouseDown(const std::shared_ptr<NSEvent>& event) override;
+    void mouseUp(const std::shared_ptr<NSEvent>& event) override;
+    // A right press goes to the plug-in as a press with controlKey while sendRightClick is on,
+    // else to the inherited handler; a right release always goes as a release.
+    void rightMouseDown(const std::shared_ptr<NSEvent>& event) override;
+    void rightMouseUp(const std::shared_ptr<NSEvent>& event) override;
+    // Both send adjustCursorEvent; leaving then shows the arrow cursor.
+    void mouseEntered(const std::shared_ptr<NSEvent>& event) override;
+    void mouseExited(const std::shared_ptr<NSEvent>& event) override;
+    // The press goes to text input; it reaches the plug-in only through the text-input handler,
+    // one key record per character byte.
+    void keyDown(const std::shared_ptr<NSEvent>& event) override;
+    // Sent to the plug-in only when something passed sendEvent since the press.
+    void keyUp(const std::shared_ptr<NSEvent>& event) override;
+    // The edit actions as command-key presses (x, c, v, a); no release follows.
+    void cut(NSObject* sender) override;
+    void copy(NSObject* sender) override;
+    void paste(NSObject* sender) override;
+    void selectAll(NSObject* sender) override;
+
+    // Reports a change of focus to the plug-in, and installs or removes the text-input handler
+    // (also when the plug-in refused the event).
+    void setHasFocus(bool flag);
+    bool hasFocus() const { return hasFocus_; }
+    // On the event target of the window's Carbon window; nothing without one.
+    void installKeyEventHandler();
+    void removeKeyEventHandler();
+    // The message of a key release: key code * 256 + the first byte of the characters in the
+    // system encoding, else in lossy Mac Cyrillic; 0 when neither gives bytes.
+    static uint32_t keyMessageForEvent(const NSEvent& event);
+    void sendModifierEventWithKeyCodeCharacter(int keyCode, char character);
+    // The text-input handler (user data: the view): each character byte of the raw key event
+    // becomes a key record for the view. Always answers noErr.
+    static OSStatus TSMEventHandler(EventHandlerCallRef call, EventRef event, void* userData);
     // Recomputes the window record from the view's geometry; QuickDraw plug-ins get it at once
     // when it changed, the other models at their next update.
     virtual void updateAndSetWindow();
@@ -321,6 +371,8 @@ private:
     }
     void runDeferredStop();
     void setPhase(Phase next);
+    // A record of the Cocoa event with this event code, to the plug-in.
+    void sendMouseRecord(EventKind what, const std::shared_ptr<NSEvent>& event);
 
     bool isNewWindowEqualToOldWindow() const;
     bool superviewsHaveSuperviews() const;
@@ -358,6 +410,7 @@ private:
     bool inSetWindow_ = false;
     bool suspendKeyUpEvents_ = false;
     bool hasFocus_ = false;
+    EventHandlerRef keyEventHandler_ = nullptr;
     bool isTransparent_ = false;
     bool sendRightClick_ = true;
     NSTrackingRectTag trackingTag_ = 0;

@@ -2,14 +2,21 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
+#include <type_traits>
 #include <utility>
 
 namespace {
 
+// Lines come from any thread (the system patches' replacements log), also while the process
+// exits: the sink is never destroyed, and it is copied out under the lock for each line.
+static_assert(std::is_trivially_destructible_v<std::mutex>);
+std::mutex sinkLock;
+
 NSLogSink& currentSink()
 {
-    static NSLogSink sink;
-    return sink;
+    static auto* sink = new NSLogSink;
+    return *sink;
 }
 
 } // namespace
@@ -27,7 +34,12 @@ void NSLog(const char* format, ...)
         std::vsnprintf(line.data(), line.size() + 1, format, arguments);
     va_end(arguments);
 
-    if (const NSLogSink& sink = currentSink())
+    NSLogSink sink;
+    {
+        std::lock_guard<std::mutex> hold(sinkLock);
+        sink = currentSink();
+    }
+    if (sink)
         sink(line);
     else
         std::fprintf(stderr, "Vantorel: %s\n", line.c_str());
@@ -35,5 +47,6 @@ void NSLog(const char* format, ...)
 
 NSLogSink NSLogSetSink(NSLogSink sink)
 {
+    std::lock_guard<std::mutex> hold(sinkLock);
     return std::exchange(currentSink(), std::move(sink));
 }

@@ -203,17 +203,51 @@ void NSView::displayIfNeeded()
         subview->displayIfNeeded();
 }
 
-NSTrackingRectTag NSView::addTrackingRect(const NSRect& rect, bool)
+// ---- Events: responder chain, hit testing, tracking rectangles.
+
+NSResponder* NSView::nextResponder() const
+{
+    if (superview_)
+        return superview_;
+    return window_;
+}
+
+NSView* NSView::hitTest(const NSPoint& pointInSuperview)
+{
+    const NSPoint point = convertPointFromView(pointInSuperview, superview_);
+    if (!NSPointInRect(point, bounds()))
+        return nullptr;
+    for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
+        if (NSView* hit = (*it)->hitTest(point))
+            return hit;
+    }
+    return this;
+}
+
+NSTrackingRectTag NSView::addTrackingRect(const NSRect& rect, NSResponder* owner, void* userData, bool assumeInside)
 {
     const NSTrackingRectTag tag = nextTrackingTag();
-    trackingRects_[tag] = rect;
+    NSTrackingRect& tracking = trackingRects_[tag];
+    tracking.rect = rect;
+    if (owner)
+        tracking.owner = owner->weak_from_this();
+    tracking.ownerPointer = owner;
+    tracking.userData = userData;
+    tracking.inside = assumeInside;
     return tag;
+}
+
+NSTrackingRectTag NSView::addTrackingRect(const NSRect& rect, bool assumeInside)
+{
+    return addTrackingRect(rect, this, nullptr, assumeInside);
 }
 
 void NSView::removeTrackingRect(NSTrackingRectTag tag)
 {
     trackingRects_.erase(tag);
 }
+
+// ---- End of events.
 
 // A point of this view in its superview's coordinates (or the window's, for a root view). The
 // bounds origin names the frame's corner; a flipped view measures y down from its top edge; a

@@ -2,13 +2,16 @@
 
 #include <Vantorel/Cocoa/NSApplication.h>
 #include <Vantorel/Cocoa/NSGraphicsContext.h>
+#include <Vantorel/Cocoa/NSEvent.h>
 #include <Vantorel/Cocoa/NSNotificationCenter.h>
+#include <Vantorel/Cocoa/NSScreen.h>
 #include <Vantorel/Cocoa/NSView.h>
 #include <Vantorel/System/MacWindows.h>
+#include <Vantorel/System/SystemControls.h>
 
 #include <algorithm>
 #include <cmath>
-
+#include <functional>
 #include <utility>
 
 std::shared_ptr<NSWindow> NSWindow::windowWithContentRect(const NSRect& contentRect)
@@ -231,3 +234,213 @@ void NSWindow::paintBackground()
     fill(backgroundPixel, titleBar, frame_.size.height - titleBar);
     cairo_destroy(cr);
 }
+
+// ---- Events: coordinates, first responder, dispatch.
+
+NSPoint NSWindow::convertBaseToScreen(const NSPoint& point) const
+{
+    return {point.x + frame_.origin.x, point.y + frame_.origin.y};
+}
+
+NSPoint NSWindow::convertScreenToBase(const NSPoint& point) const
+{
+    return {point.x - frame_.origin.x, point.y - frame_.origin.y};
+}
+
+NSWindow::ResponderRef NSWindow::refTo(NSResponder* responder)
+{
+    if (!responder)
+        return {};
+    return {responder->weak_from_this(), responder};
+}
+
+// The view the reference names, while it lives and is still in this window.
+NSView* NSWindow::viewInThisWindow(const ResponderRef& ref) const
+{
+    if (ref.object.expired())
+        return nullptr;
+    auto* view = dynamic_cast<NSView*>(ref.pointer);
+    return view && view->window() == this ? view : nullptr;
+}
+
+NSResponder* NSWindow::firstResponder() const
+{
+    if (NSView* view = viewInThisWindow(firstResponder_))
+        return view;
+    return const_cast<NSWindow*>(this);
+}
+
+bool NSWindow::makeFirstResponder(NSResponder* responder)
+{
+    if (!responder)
+        responder = this;
+    NSResponder* current = firstResponder();
+    if (responder == current)
+        return true;
+    auto* view = dynamic_cast<NSView*>(responder);
+    if (responder != this && (!view || view->window() != this))
+        return false;
+    const auto self = retained<NSWindow>();
+    const auto keepCurrent = current->retained();
+    const auto keepNew = responder->retained();
+    if (!current->resignFirstResponder())
+        return false;
+    firstResponder_ = {};
+    if (responder == this)
+        return true;
+    if (!responder->acceptsFirstResponder() || !responder->becomeFirstResponder())
+        return false;
+    firstResponder_ = refTo(responder);
+    return true;
+}
+
+void NSWindow::recordInputState(const NSEvent& event, NSPoint screenPoint)
+{
+    VNLSystemSetCurrentKeyModifiers(NSEvent::carbonKeyModifiers(event.modifierFlags()));
+    switch (event.type()) {
+    case NSKeyDown:
+    case NSKeyUp:
+    case NSFlagsChanged:
+        return;
+    case NSLeftMouseDown:
+    case NSLeftMouseDragged:
+        VNLSystemSetButton(true);
+        break;
+    case NSLeftMouseUp:
+        VNLSystemSetButton(false);
+        break;
+    default:
+        break;
+    }
+    VNLSystemSetGlobalMouse(NSScreen::globalPoint(screenPoint));
+}
+
+NSView* NSWindow::hitView(const NSEvent& event) const
+{
+    return contentView_ ? contentView_->hitTest(event.locationInWindow()) : nullptr;
+}
+
+void NSWindow::sendEvent(const std::shared_ptr<NSEvent>& event)
+{
+    if (!event)
+        return;
+    const auto self = retained<NSWindow>();
+    recordInputState(*event, convertBaseToScreen(event->locationInWindow()));
+    switch (event->type()) {
+    case NSKeyDown:
+    case NSKeyUp:
+    case NSFlagsChanged: {
+        NSResponder* responder = firstResponder();
+        const auto keep = responder->retained();
+        const EventMessage message = event->type() == NSKeyDown ? &NSResponder::keyDown
+            : event->type() == NSKeyUp                          ? &NSResponder::keyUp
+                                                                : &NSResponder::flagsChanged;
+        (responder->*message)(event);
+        return;
+    }
+    case NSMouseEntered:
+    case NSMouseExited:
+        // The window makes these itself from the mouse's moves.
+        return;
+    default:
+        sendMouseEvent(event);
+    }
+}
+
+void NSWindow::sendMouseEvent(const std::shared_ptr<NSEvent>& event)
+{
+    updateTrackingRects(*event);
+    NSResponder* target = nullptr;
+    EventMessage message = nullptr;
+    switch (event->type()) {
+    case NSLeftMouseDown:
+        target = hitView(*event);
+        if (auto* view = static_cast<NSView*>(target); view && view->acceptsFirstResponder()) {
+            const auto keep = view->retained();
+            makeFirstResponder(view);
+            if (view->window() != this)
+                return;
+        }
+        mouseDownView_ = refTo(target);
+        message = &NSResponder::mouseDown;
+        break;
+    case NSLeftMouseDragged:
+    case NSLeftMouseUp:
+        target = viewInThisWindow(mouseDownView_);
+        message = event->type() == NSLeftMouseUp ? &NSResponder::mouseUp : &NSResponder::mouseDragged;
+        if (event->type() == NSLeftMouseUp)
+            mouseDownView_ = {};
+        break;
+    case NSRightMouseDown:
+        target = hitView(*event);
+        rightMouseDownView_ = refTo(target);
+        message = &NSResponder::rightMouseDown;
+        break;
+    case NSRightMouseDragged:
+    case NSRightMouseUp:
+        target = viewInThisWindow(rightMouseDownView_);
+        message = event->type() == NSRightMouseUp ? &NSResponder::rightMouseUp : &NSResponder::rightMouseDragged;
+        if (event->type() == NSRightMouseUp)
+            rightMouseDownView_ = {};
+        break;
+    case NSMouseMoved:
+        target = firstResponder();
+        message = &NSResponder::mouseMoved;
+        break;
+    case NSScrollWheel:
+        target = hitView(*event);
+        message = &NSResponder::scrollWheel;
+        break;
+    default:
+        return;
+    }
+    if (!target)
+        return;
+    const auto keep = target->retained();
+    (target->*message)(event);
+}
+
+void NSWindow::updateTrackingRects(const NSEvent& event)
+{
+    struct Crossing {
+        std::shared_ptr<NSObject> keep;
+        NSResponder* owner;
+        std::shared_ptr<NSEvent> event;
+    };
+    std::vector<Crossing> exits;
+    std::vector<Crossing> entries;
+    const std::function<void(NSView&)> visit = [&](NSView& view) {
+        const NSPoint point = view.convertPointFromView(event.locationInWindow(), nullptr);
+        for (auto& [tag, tracking] : view.trackingRects_) {
+            const bool inside = NSPointInRect(point, tracking.rect);
+            auto owner = tracking.owner.lock();
+            if (inside == tracking.inside || !owner)
+                continue;
+            tracking.inside = inside;
+            auto crossing = NSEvent::enterExitEventWithType(inside ? NSMouseEntered : NSMouseExited,
+                event.locationInWindow(), event.modifierFlags(), event.timestamp(), this, tag, tracking.userData);
+            (inside ? entries : exits).push_back({std::move(owner), tracking.ownerPointer, std::move(crossing)});
+        }
+        for (const auto& subview : view.subviews_)
+            visit(*subview);
+    };
+    if (contentView_)
+        visit(*contentView_);
+    // Owners may change the view tree and its rectangles: they hear of the crossings afterwards.
+    for (const Crossing& crossing : exits)
+        crossing.owner->mouseExited(crossing.event);
+    for (const Crossing& crossing : entries)
+        crossing.owner->mouseEntered(crossing.event);
+}
+
+void NSWindow::tryToPerformWith(ActionMessage action, NSObject* sender)
+{
+    if (!action)
+        return;
+    const auto self = retained<NSWindow>();
+    NSResponder* responder = firstResponder();
+    const auto keep = responder->retained();
+    (responder->*action)(sender);
+}
+
+// ---- End of events.

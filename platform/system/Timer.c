@@ -1,19 +1,36 @@
+#include <Vantorel/System/CarbonEvents.h>
 #include <Vantorel/System/Timer.h>
 
+#include <math.h>
 #include <time.h>
 
-static struct timespec processStart;
-
-__attribute__((constructor)) static void recordProcessStart(void)
+/* The monotonic clock counts from system start-up, as the classic tick count does. */
+static struct timespec sinceStartUp(void)
 {
-    clock_gettime(CLOCK_MONOTONIC, &processStart);
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now;
 }
 
 uint32_t TickCount(void)
 {
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    int64_t nanoseconds = (int64_t)(now.tv_sec - processStart.tv_sec) * 1000000000LL
-                        + (now.tv_nsec - processStart.tv_nsec);
-    return (uint32_t)(nanoseconds * 60 / 1000000000LL);
+    const struct timespec now = sinceStartUp();
+    const uint64_t ticks = (uint64_t)now.tv_sec * 60u + (uint64_t)now.tv_nsec * 60u / 1000000000u;
+    return (uint32_t)ticks;
+}
+
+EventTime GetCurrentEventTime(void)
+{
+    const struct timespec now = sinceStartUp();
+    return (double)now.tv_sec + (double)now.tv_nsec / 1e9;
+}
+
+uint32_t EventTimeToTicks(EventTime inTime)
+{
+    const double ticks = inTime * 60.0;
+    if (!(ticks > 0))
+        return 0;
+    if (ticks >= 4294967295.0)
+        return 4294967295u;
+    return (uint32_t)ticks;
 }

@@ -11,7 +11,7 @@
 #pragma once
 
 #include <Vantorel/Cocoa/NSGeometry.h>
-#include <Vantorel/Cocoa/NSObject.h>
+#include <Vantorel/Cocoa/NSResponder.h>
 
 #include <map>
 #include <memory>
@@ -22,7 +22,17 @@ class NSWindow;
 
 using NSTrackingRectTag = int;
 
-class NSView : public NSObject {
+// A rectangle of a view whose owner hears mouseEntered and mouseExited as the mouse crosses it.
+struct NSTrackingRect {
+    NSRect rect;
+    // Not retained.
+    std::weak_ptr<NSObject> owner;
+    NSResponder* ownerPointer = nullptr;
+    void* userData = nullptr;
+    bool inside = false;
+};
+
+class NSView : public NSResponder {
 public:
     static std::shared_ptr<NSView> viewWithFrame(const NSRect& frame);
     ~NSView() override;
@@ -69,10 +79,22 @@ public:
     // frame, or the window's).
     virtual void renewGState();
 
-    // Tags start at 1; 0 is never a tag.
+    // ---- Events: responder chain, hit testing, tracking rectangles.
+
+    // The superview; the window for a view without one.
+    NSResponder* nextResponder() const override;
+    // The deepest view under the point (in the superview's coordinates, the window's for a root
+    // view), the last added subview first; null when the point is outside this view.
+    virtual NSView* hitTest(const NSPoint& pointInSuperview);
+
+    // The rectangle is in this view's coordinates; the window tells the owner (the view itself in
+    // the short form) when the mouse enters or leaves it. Tags start at 1; 0 is never a tag.
+    NSTrackingRectTag addTrackingRect(const NSRect& rect, NSResponder* owner, void* userData, bool assumeInside);
     NSTrackingRectTag addTrackingRect(const NSRect& rect, bool assumeInside = false);
     void removeTrackingRect(NSTrackingRectTag tag);
-    const std::map<NSTrackingRectTag, NSRect>& trackingRects() const { return trackingRects_; }
+    const std::map<NSTrackingRectTag, NSTrackingRect>& trackingRects() const { return trackingRects_; }
+
+    // ---- End of events.
 
     // Between this view's coordinates and another view's of the same window; a null view means
     // the window's coordinates (y up from the bottom of the content area).
@@ -124,7 +146,7 @@ private:
     std::vector<std::shared_ptr<NSView>> subviews_;
     bool needsDisplay_ = false;
     NSRect dirtyRect_{};
-    std::map<NSTrackingRectTag, NSRect> trackingRects_;
+    std::map<NSTrackingRectTag, NSTrackingRect> trackingRects_;
 
     // ---- Drawing.
     // Draws the view (not its subviews) in rect, focused, recording what is being drawn.

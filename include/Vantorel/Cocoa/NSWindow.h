@@ -4,7 +4,7 @@
 #pragma once
 
 #include <Vantorel/Cocoa/NSGeometry.h>
-#include <Vantorel/Cocoa/NSObject.h>
+#include <Vantorel/Cocoa/NSResponder.h>
 #include <Vantorel/System/MacTypes.h>
 
 #include <cairo.h>
@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class NSEvent;
 class NSGraphicsContext;
 class NSView;
 
@@ -25,7 +26,7 @@ inline constexpr const char NSWindowDidResignKeyNotification[] = "NSWindowDidRes
 inline constexpr const char NSWindowWillMiniaturizeNotification[] = "NSWindowWillMiniaturizeNotification";
 inline constexpr const char NSWindowDidDeminiaturizeNotification[] = "NSWindowDidDeminiaturizeNotification";
 
-class NSWindow : public NSObject {
+class NSWindow : public NSResponder {
 public:
     static std::shared_ptr<NSWindow> windowWithContentRect(const NSRect& contentRect);
     // The content view leaves the window first (with its window hooks).
@@ -92,11 +93,53 @@ public:
     // The rectangles of the view drawing now, in window coordinates; empty outside a drawing pass.
     const std::vector<NSRect>& rectsBeingDrawn() const { return rectsBeingDrawn_; }
 
+    // ---- Events: coordinates, first responder, dispatch.
+
+    // Between the window's base coordinates and the screen's (y up from the main screen's bottom).
+    NSPoint convertBaseToScreen(const NSPoint& point) const;
+    NSPoint convertScreenToBase(const NSPoint& point) const;
+
+    // The window itself while no view of it is first responder.
+    NSResponder* firstResponder() const;
+    // The current first responder resigns, then the new one (which must accept) becomes first
+    // responder; null stands for the window. NO when either refused or the responder is a view of
+    // another window; when only the new one refused, the window is first responder.
+    bool makeFirstResponder(NSResponder* responder);
+
+    // Dispatches an event of this window and records the mouse and keyboard state it carries
+    // for the system (global mouse, button, key modifiers). A left or right press goes to the
+    // view under the mouse (a left press first makes it first responder when it accepts); drags
+    // and the release go to the view that got the press; moves go to the first responder, the
+    // scroll wheel to the view under the mouse, keys and modifier changes to the first
+    // responder. Every mouse event first tells tracking rectangle owners that the mouse left or
+    // entered their rectangles (exits first).
+    virtual void sendEvent(const std::shared_ptr<NSEvent>& event);
+    // Sends an action message to the first responder (and so up its chain).
+    void tryToPerformWith(ActionMessage action, NSObject* sender);
+
+    // ---- End of events.
+
 protected:
     NSWindow() = default;
 
 private:
     void post(const char* name);
+
+    // ---- Events.
+    struct ResponderRef {
+        std::weak_ptr<NSObject> object;
+        NSResponder* pointer = nullptr;
+    };
+    static ResponderRef refTo(NSResponder* responder);
+    NSView* viewInThisWindow(const ResponderRef& ref) const;
+    static void recordInputState(const NSEvent& event, NSPoint screenPoint);
+    void sendMouseEvent(const std::shared_ptr<NSEvent>& event);
+    void updateTrackingRects(const NSEvent& event);
+    NSView* hitView(const NSEvent& event) const;
+    ResponderRef firstResponder_;
+    ResponderRef mouseDownView_;
+    ResponderRef rightMouseDownView_;
+    // ---- End of events.
 
     NSRect frame_{};
     std::shared_ptr<NSView> contentView_;

@@ -6,6 +6,8 @@
 #ifndef VANTOREL_SYSTEM_EVENTS_H
 #define VANTOREL_SYSTEM_EVENTS_H
 
+#include <Vantorel/System/MacTypes.h>
+
 #include <stddef.h>
 #include <stdint.h>
 
@@ -37,6 +39,7 @@ enum {
     mouseUp = 2,
     keyDown = 3,
     keyUp = 4,
+    autoKey = 5,
     updateEvt = 6,
     activateEvt = 8,
     getFocusEvent = 31,
@@ -53,6 +56,21 @@ enum {
     optionKey = 0x0800,
     controlKey = 0x1000,
 };
+
+/* Bits of a key event's message. */
+enum {
+    charCodeMask = 0x000000FF,
+    keyCodeMask = 0x0000FF00,
+};
+
+/*
+ * The state of the mouse and keyboard as the window system last reported it: the mouse in global
+ * coordinates (origin at the top left of the main screen, y down), the button, and the modifier
+ * keys held (the modifier bits above, without btnState).
+ */
+void GetGlobalMouse(Point* globalMouse);
+Boolean Button(void);
+uint32_t GetCurrentKeyModifiers(void);
 
 #ifdef __cplusplus
 } /* extern "C" */

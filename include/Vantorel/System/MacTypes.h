@@ -15,6 +15,33 @@ extern "C" {
 typedef int16_t OSErr;
 typedef int32_t OSStatus;
 typedef unsigned char Boolean;
+typedef uint8_t UInt8;
+typedef uint16_t UInt16;
+typedef uint32_t UInt32;
+typedef int16_t SInt16;
+typedef int32_t SInt32;
+typedef float Float32;
+/* A UTF-16 code unit and a count of them. */
+typedef uint16_t UniChar;
+typedef unsigned long UniCharCount;
+typedef uint32_t TextEncoding;
+typedef uint32_t OSType;
+typedef unsigned long ByteCount;
+typedef unsigned long ItemCount;
+
+enum {
+    noErr = 0,
+    paramErr = -50,
+    memFullErr = -108,
+};
+
+/* A rectangle in QuickDraw coordinates (y down), the edges in this order. */
+typedef struct Rect {
+    int16_t top;
+    int16_t left;
+    int16_t bottom;
+    int16_t right;
+} Rect;
 
 /* A QuickDraw port (graphics port or off-screen world). */
 typedef struct GrafPort GrafPort;

@@ -16,7 +16,7 @@
 #define VANTOREL_SYSTEM_QUICKDRAW_H
 
 #include <Vantorel/System/Events.h> /* Point */
-#include <Vantorel/System/MacTypes.h>
+#include <Vantorel/System/MacTypes.h> /* Rect, OSType, noErr, paramErr */
 
 #include <stdint.h>
 
@@ -25,15 +25,7 @@ extern "C" {
 #endif
 
 typedef OSErr QDErr;
-typedef uint32_t OSType;
 typedef char* Ptr;
-
-typedef struct Rect {
-    int16_t top;
-    int16_t left;
-    int16_t bottom;
-    int16_t right;
-} Rect;
 
 typedef struct RGBColor {
     uint16_t red;
@@ -61,8 +53,6 @@ typedef struct GDevice** GDHandle;
 typedef uint32_t GWorldFlags;
 
 enum {
-    noErr = 0,
-    paramErr = -50,
     cDepthErr = -157, /* a pixel format that cannot be drawn */
 };
 

@@ -8,7 +8,7 @@
 extern "C" {
 #endif
 
-/* Ticks (sixtieths of a second) since the process started. */
+/* Ticks (sixtieths of a second) since system start-up; wraps after about 828 days. */
 uint32_t TickCount(void);
 
 #ifdef __cplusplus

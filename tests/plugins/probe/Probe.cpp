@@ -5,7 +5,11 @@
 // Instance behaviours are rows of one table: an attribute name, the entry point it acts in, and
 // the handler that runs there with the attribute's value. A new behaviour is a new row.
 #include <Vantorel/NPAPI.h>
+#include <Vantorel/System/Appearance.h>
+#include <Vantorel/System/AudioUnit.h>
 #include <Vantorel/System/Events.h>
+#include <Vantorel/System/Files.h>
+#include <Vantorel/System/Sound.h>
 
 #include "../common/TextEscapes.h"
 #include "ProbeDrawing.h"
@@ -20,6 +24,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #define TP_EXPORT extern "C" __attribute__((visibility("default")))
@@ -28,6 +33,8 @@ namespace {
 
 NPNetscapeFuncs browser;
 std::string logText;
+// NPP_HandleEvent calls of all instances, logged or not.
+int eventCount = 0;
 
 void logLine(const std::string& line)
 {
@@ -56,7 +63,11 @@ struct Instance {
     size_t writeCalls = 0;
     NPStream* lastStream = nullptr;
     bool quietStreams = false;
-    // Events go unlogged (benchmarks send them by the thousand).
+    // NPP_HandleEvent: scripted answers like the stream ones; the event codes that the
+    // "event-calls" are made for (all when empty); no log lines when quiet.
+    std::vector<std::string> eventAnswers;
+    size_t eventCalls = 0;
+    std::vector<std::string> eventCallsWhat;
     bool quietEvents = false;
     // Indices into the behaviour table, with the attribute's value.
     std::vector<std::pair<size_t, std::string>> behaviours;
@@ -251,7 +262,100 @@ void callSetValue(NPP npp, const std::string& arguments)
     logLine("NPN_SetValue(" + std::to_string(variable) + ", " + std::to_string(value) + ") -> " + std::to_string(error));
 }
 
-// Runs the space-separated browser calls named in a value; unknown names are logged, not run.
+// ---- System calls, made through the plug-in's own imports as a Mac plug-in makes them. Each
+// logs "System <call> -> <answer>"; made from a thread of the plug-in's own, "System[thread]".
+
+thread_local const char* systemPrefix = "System ";
+
+void logSystem(const std::string& line)
+{
+    logLine(systemPrefix + line);
+}
+
+void callSetThemeCursor(const std::string& number)
+{
+    const auto cursor = static_cast<ThemeCursor>(std::strtoul(number.c_str(), nullptr, 10));
+    const OSStatus status = SetThemeCursor(cursor);
+    logSystem("SetThemeCursor(" + number + ") -> " + std::to_string(status));
+}
+
+// A unit started and left running, with the volume it has right after the start.
+void callAudioOutputUnit()
+{
+    AudioComponentDescription description{kAudioUnitType_Output, 0, 0, 0, 0};
+    AudioUnit unit = nullptr;
+    const OSStatus made = AudioComponentInstanceNew(AudioComponentFindNext(nullptr, &description), &unit);
+    const OSStatus started = AudioOutputUnitStart(unit);
+    AudioUnitParameterValue volume = -1;
+    AudioUnitGetParameter(unit, kHALOutputParam_Volume, kAudioUnitScope_Output, 0, &volume);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", volume);
+    logSystem("AudioOutputUnitStart -> " + std::to_string(made) + " " + std::to_string(started) + " volume=" + text
+              + " unit=" + pointer(unit));
+}
+
+// A channel made, its volume read, and disposed of.
+void callSoundChannel()
+{
+    SndChannelPtr channel = nullptr;
+    const OSErr made = SndNewChannel(&channel, sampledSynth, 0, nullptr);
+    UInt32 volume = 0;
+    SndCommand command{getVolumeCmd, 0, reinterpret_cast<long>(&volume)};
+    const OSErr asked = SndDoCommand(channel, &command, false);
+    const OSErr disposed = SndDisposeChannel(channel, true);
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", volume);
+    logSystem("SndNewChannel -> " + std::to_string(made) + " " + std::to_string(asked) + " volume=" + text
+              + " SndDisposeChannel -> " + std::to_string(disposed));
+}
+
+// The attributes "folder-parent" (a POSIX path) and "folder-name" name the folder asked for.
+void callFolder(NPP npp)
+{
+    Instance* instance = instanceOf(npp);
+    const std::string parentPath = instance ? instance->attributes["folder-parent"] : "";
+    const std::string name = instance ? instance->attributes["folder-name"] : "";
+    FSRef parent{};
+    const OSStatus found = FSPathMakeRef(reinterpret_cast<const UInt8*>(parentPath.c_str()), &parent, nullptr);
+    std::vector<UniChar> units(name.begin(), name.end());
+    FSRef folder{};
+    const OSErr made = FSMakeFSRefUnicode(&parent, units.size(), units.data(), kTextEncodingUnknown, &folder);
+    UInt8 path[1024] = {0};
+    if (made == noErr)
+        FSRefMakePath(&folder, path, sizeof path);
+    logSystem("FSMakeFSRefUnicode -> " + std::to_string(found) + " " + std::to_string(made) + " path="
+              + quoted(reinterpret_cast<const char*>(path)));
+}
+
+// Answers whether the name was a system call.
+bool runSystemCall(NPP npp, const std::string& name)
+{
+    if (name.rfind("cursor:", 0) == 0)
+        callSetThemeCursor(name.substr(7));
+    else if (name == "audio")
+        callAudioOutputUnit();
+    else if (name == "channel")
+        callSoundChannel();
+    else if (name == "folder")
+        callFolder(npp);
+    else
+        return false;
+    return true;
+}
+
+// "thread:<call>" makes the system call on a new thread and waits for it.
+bool runSystemCallOnThread(NPP npp, const std::string& name)
+{
+    bool known = false;
+    std::thread([&] {
+        systemPrefix = "System[thread] ";
+        known = runSystemCall(npp, name);
+    }).join();
+    return known;
+}
+
+// Runs the space-separated browser and system calls named in a value; unknown names are logged,
+// not run.
 void runBrowserCalls(NPP npp, const std::string& names)
 {
     for (const std::string& name : words(names)) {
@@ -267,6 +371,8 @@ void runBrowserCalls(NPP npp, const std::string& names)
             logLine(probedrawing::invalidateRegion(npp, browser, drawingModelOf(npp), name.substr(17)));
             continue;
         }
+        if (name.rfind("thread:", 0) == 0 ? runSystemCallOnThread(npp, name.substr(7)) : runSystemCall(npp, name))
+            continue;
         auto call = browserCalls.find(name);
         if (call == browserCalls.end())
             logLine("unknown call " + name);
@@ -282,6 +388,7 @@ enum class Hook { New, Destroy, SetWindow, NewStream, WriteReady, Write, StreamA
 struct Call {
     NPP npp;
     NPError result = NPERR_NO_ERROR;
+    const EventRecord* event = nullptr;
 };
 
 struct Behaviour {
@@ -292,6 +399,16 @@ struct Behaviour {
 
 void runCalls(Call& call, const std::string& value)
 {
+    runBrowserCalls(call.npp, value);
+}
+
+void runEventCalls(Call& call, const std::string& value)
+{
+    const Instance* instance = instanceOf(call.npp);
+    const auto& codes = instance->eventCallsWhat;
+    if (!codes.empty() && call.event
+        && std::find(codes.begin(), codes.end(), std::to_string(call.event->what)) == codes.end())
+        return;
     runBrowserCalls(call.npp, value);
 }
 
@@ -310,7 +427,7 @@ const Behaviour behaviours[] = {
     {"write-calls", Hook::Write, runCalls},
     {"asfile-calls", Hook::StreamAsFile, runCalls},
     {"destroystream-calls", Hook::DestroyStream, runCalls},
-    {"event-calls", Hook::HandleEvent, runCalls},
+    {"event-calls", Hook::HandleEvent, runEventCalls},
     {"urlnotify-calls", Hook::URLNotify, runCalls},
     // "drawing-model" chooses the model by number during NPP_New; "paint" paints the pattern.
     {"drawing-model", Hook::New,
@@ -320,9 +437,10 @@ const Behaviour behaviours[] = {
     {"paint", Hook::New, [](Call& call, const std::string& value) { instanceOf(call.npp)->paint = value; }},
 };
 
-NPError runBehaviours(Hook hook, NPP npp)
+NPError runBehaviours(Hook hook, NPP npp, const EventRecord* event = nullptr)
 {
     Call call{npp};
+    call.event = event;
     Instance* instance = instanceOf(npp);
     if (!instance)
         return call.result;
@@ -364,6 +482,8 @@ NPError probeNew(NPMIMEType type, NPP npp, uint16_t mode, int16_t argc, char* ar
     instance->writeReadyAnswers = words(instance->attributes["writeready-answers"]);
     instance->writeAnswers = words(instance->attributes["write-answers"]);
     instance->quietStreams = instance->attributes.count("quiet-streams") > 0;
+    instance->eventAnswers = words(instance->attributes["event-answers"]);
+    instance->eventCallsWhat = words(instance->attributes["event-calls-what"]);
     instance->quietEvents = instance->attributes.count("quiet-events") > 0;
     chooseBehaviours(*instance);
     npp->pdata = instance;
@@ -501,16 +621,28 @@ void probePrint(NPP, NPPrint* print)
     logLine("NPP_Print mode=" + (print ? std::to_string(print->mode) : std::string("null")));
 }
 
+// The whole record; a key event's message as its key code and character byte.
+std::string eventFields(const EventRecord& record)
+{
+    char message[48];
+    if (record.what >= keyDown && record.what <= autoKey)
+        std::snprintf(message, sizeof message, "key=%u char=0x%02X", unsigned(record.message >> 8),
+            unsigned(record.message & 0xFF));
+    else
+        std::snprintf(message, sizeof message, "message=0x%X", unsigned(record.message));
+    return "what=" + std::to_string(record.what) + " modifiers=" + std::to_string(record.modifiers)
+        + " where=" + std::to_string(record.where.h) + "," + std::to_string(record.where.v) + " " + message
+        + " when=" + std::to_string(record.when);
+}
+
 int16_t probeHandleEvent(NPP npp, void* event)
 {
     const auto* record = static_cast<const EventRecord*>(event);
     Instance* instance = instanceOf(npp);
+    ++eventCount;
     const bool quiet = instance && instance->quietEvents;
     if (!quiet)
-        logLine(record ? "NPP_HandleEvent what=" + std::to_string(record->what) + " modifiers="
-                             + std::to_string(record->modifiers) + " where=" + std::to_string(record->where.h) + ","
-                             + std::to_string(record->where.v)
-                       : std::string("NPP_HandleEvent event=null"));
+        logLine(record ? "NPP_HandleEvent " + eventFields(*record) : std::string("NPP_HandleEvent event=null"));
     if (instance && instance->window) {
         const int32_t model = drawingModelOf(npp);
         if (!quiet)
@@ -518,8 +650,9 @@ int16_t probeHandleEvent(NPP npp, void* event)
         if (instance->paint == "events" || (instance->paint == "updates" && record && record->what == updateEvt))
             probedrawing::paintPattern(instance->window, model);
     }
-    runBehaviours(Hook::HandleEvent, npp);
-    return 0;
+    runBehaviours(Hook::HandleEvent, npp, record);
+    // The host reads only the low byte: 256 is NO.
+    return instance ? static_cast<int16_t>(scriptedAnswer(instance->eventAnswers, instance->eventCalls, 0, 0)) : 0;
 }
 
 void probeURLNotify(NPP npp, const char* url, NPReason reason, void* notifyData)
@@ -570,6 +703,8 @@ TP_EXPORT int TP_Control(const char* command)
         logText.clear();
         return 0;
     }
+    if (command && std::strcmp(command, "event-count") == 0)
+        return eventCount;
     return -1;
 }
 

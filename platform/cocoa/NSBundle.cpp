@@ -1,0 +1,153 @@
+#include <Vantorel/Cocoa/NSBundle.h>
+
+#include <plist/plist.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <mutex>
+#include <type_traits>
+#include <utility>
+
+namespace {
+
+// Metadata files are small; anything larger than this is not a bundle's Info.plist.
+constexpr std::streamsize maxInfoSize = 1 << 20;
+
+bool isFolder(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool endsWith(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string parentOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string readSmallFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return {};
+    std::string bytes(static_cast<size_t>(maxInfoSize), '\0');
+    file.read(bytes.data(), maxInfoSize);
+    bytes.resize(static_cast<size_t>(file.gcount()));
+    return bytes;
+}
+
+std::map<std::string, std::string> readInfoStrings(const std::string& plistPath)
+{
+    std::map<std::string, std::string> strings;
+    const std::string bytes = readSmallFile(plistPath);
+    plist_t root = nullptr;
+    if (!bytes.empty())
+        plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
+    if (!root)
+        return strings;
+    if (plist_get_node_type(root) == PLIST_DICT) {
+        plist_dict_iter iterator = nullptr;
+        plist_dict_new_iter(root, &iterator);
+        for (;;) {
+            char* key = nullptr;
+            plist_t item = nullptr;
+            plist_dict_next_item(root, iterator, &key, &item);
+            if (!key)
+                break;
+            if (plist_get_node_type(item) == PLIST_STRING) {
+                uint64_t length = 0;
+                const char* text = plist_get_string_ptr(item, &length);
+                strings[key] = text ? std::string(text, length) : std::string();
+            }
+            free(key);
+        }
+        free(iterator);
+    }
+    plist_free(root);
+    return strings;
+}
+
+std::string executablePath()
+{
+    std::string path(4096, '\0');
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0 || static_cast<size_t>(length) == path.size())
+        return "/";
+    path.resize(static_cast<size_t>(length));
+    return path;
+}
+
+// Never destroyed: the main bundle is asked for from any thread, also while the process exits.
+static_assert(std::is_trivially_destructible_v<std::mutex>);
+std::mutex mainBundleLock;
+
+std::shared_ptr<NSBundle>& mainBundleSlot()
+{
+    static auto* slot = new std::shared_ptr<NSBundle>;
+    return *slot;
+}
+
+} // namespace
+
+NSBundle::NSBundle(std::string bundlePath)
+    : path(std::move(bundlePath))
+{
+    if (endsWith(path, ".app") || isFolder(path + "/Contents"))
+        info = readInfoStrings(path + "/Contents/Info.plist");
+}
+
+std::shared_ptr<NSBundle> NSBundle::bundleWithPath(const std::string& path)
+{
+    if (!isFolder(path))
+        return nullptr;
+    return std::shared_ptr<NSBundle>(new NSBundle(path));
+}
+
+std::shared_ptr<NSBundle> NSBundle::bundleForExecutable(const std::string& executablePath)
+{
+    const std::string folder = parentOf(executablePath);
+    if (endsWith(folder, "/Contents/MacOS")) {
+        const std::string bundle = parentOf(parentOf(folder));
+        if (endsWith(bundle, ".app"))
+            return bundleWithPath(bundle);
+    }
+    return bundleWithPath(folder);
+}
+
+std::shared_ptr<NSBundle> NSBundle::mainBundle()
+{
+    std::lock_guard<std::mutex> hold(mainBundleLock);
+    std::shared_ptr<NSBundle>& slot = mainBundleSlot();
+    if (!slot)
+        slot = bundleForExecutable(executablePath());
+    return slot;
+}
+
+std::shared_ptr<NSBundle> NSBundle::setMainBundle(std::shared_ptr<NSBundle> bundle)
+{
+    std::lock_guard<std::mutex> hold(mainBundleLock);
+    return std::exchange(mainBundleSlot(), std::move(bundle));
+}
+
+std::optional<std::string> NSBundle::builtInPlugInsPath() const
+{
+    const std::string plugIns = path + "/Contents/PlugIns";
+    if (!endsWith(path, ".app") || !isFolder(plugIns))
+        return std::nullopt;
+    return plugIns;
+}
+
+std::optional<std::string> NSBundle::objectForInfoDictionaryKey(const std::string& key) const
+{
+    auto found = info.find(key);
+    if (found == info.end())
+        return std::nullopt;
+    return found->second;
+}
