@@ -1,6 +1,7 @@
 // Carbon window records: a port over the host window's backing store and an update region,
 // named by handles that fit in 32 bits.
 #include <Vantorel/System/MacWindows.h>
+#include <Vantorel/System/SystemControls.h>
 
 #include "QDObjects.h"
 
@@ -108,6 +109,8 @@ void VNLDisposeWindowRecord(WindowRef window)
     qd::disposePort(record->port);
     pixman_region_fini(&record->update);
     records().erase(reinterpret_cast<uintptr_t>(window));
+    // The window's event target (and the plug-in's handlers on it) goes with the window.
+    VNLSystemDisposeWindowEventTarget(window);
 }
 
 OSStatus VNLCopyWindowUpdateRegion(WindowRef window, RgnHandle region)

@@ -1,5 +1,6 @@
 // Carbon window records over a host's backing store, as a plug-in reaches them: through the
 // 32-bit message of an event, the window's port and its update region.
+#include <Vantorel/System/CarbonEvents.h>
 #include <Vantorel/System/MacWindows.h>
 
 #include <gtest/gtest.h>
@@ -139,6 +140,20 @@ TEST_F(WindowRecordTest, UnknownAndDisposedWindowsAnswerErrors)
     WindowRef next = VNLCreateWindowRecord(other.data(), 2, 2, 8, &content);
     EXPECT_NE(next, closed);
     VNLDisposeWindowRecord(next);
+}
+
+TEST_F(WindowRecordTest, AWindowsEventHandlersGoWithItsRecord)
+{
+    const Rect content{0, 0, 2, 2};
+    std::vector<uint32_t> other(4);
+    WindowRef closing = VNLCreateWindowRecord(other.data(), 2, 2, 8, &content);
+    const EventTypeSpec spec{kEventClassKeyboard, kEventRawKeyDown};
+    EventHandlerRef handler = nullptr;
+    ASSERT_EQ(InstallEventHandler(GetWindowEventTarget(closing), [](EventHandlerCallRef, EventRef, void*) { return OSStatus(0); },
+                  1, &spec, nullptr, &handler),
+        noErr);
+    VNLDisposeWindowRecord(closing);
+    EXPECT_EQ(RemoveEventHandler(handler), paramErr);
 }
 
 TEST_F(WindowRecordTest, BuffersAndContentRectanglesThatCannotBeUsedAreRefused)

@@ -35,7 +35,8 @@ WindowRef VNLCreateWindowRecord(void* pixels, int32_t width, int32_t height, int
  * is emptied. */
 OSStatus VNLSetWindowRecordPixels(WindowRef window, void* pixels, int32_t width, int32_t height, int32_t rowBytes,
     const Rect* content);
-/* The window's port stops being current; later calls with the reference answer errors. */
+/* The window's port stops being current, its event target and handlers go; later calls with the
+ * reference answer errors. */
 void VNLDisposeWindowRecord(WindowRef window);
 /* The update region, in pixels of the buffer. */
 OSStatus VNLCopyWindowUpdateRegion(WindowRef window, RgnHandle region);
