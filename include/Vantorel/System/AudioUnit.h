@@ -12,7 +12,6 @@
 extern "C" {
 #endif
 
-typedef UInt32 OSType;
 typedef struct OpaqueAudioComponent* AudioComponent;
 typedef struct ComponentInstanceRecord* AudioComponentInstance;
 typedef AudioComponentInstance AudioUnit;
