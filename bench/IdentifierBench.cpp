@@ -1,6 +1,6 @@
 // Interning a name against the plain hash-set work it stands on: a lookup of a name already
 // interned, and the insert of new names.
-#include "host/BrowserFunctions.h"
+#include "BrowserTable.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,10 +24,10 @@ void BM_GetStringIdentifierInterned(benchmark::State& state)
 {
     auto known = names("methodName", nameCount);
     for (const auto& name : known)
-        NPN_GetStringIdentifier(name.c_str());
+        browserTable().getstringidentifier(name.c_str());
     size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(NPN_GetStringIdentifier(known[i].c_str()));
+        benchmark::DoNotOptimize(browserTable().getstringidentifier(known[i].c_str()));
         i = (i + 1) % nameCount;
     }
 }
@@ -60,7 +60,7 @@ void BM_GetStringIdentifierNew(benchmark::State& state)
     auto fresh = freshNames();
     size_t i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(NPN_GetStringIdentifier(fresh[i++].c_str()));
+        benchmark::DoNotOptimize(browserTable().getstringidentifier(fresh[i++].c_str()));
 }
 BENCHMARK(BM_GetStringIdentifierNew)->Iterations(newNameCount);
 

@@ -1,6 +1,6 @@
 // Making and dropping an NPRuntime object of a class without allocate, against the allocation it
 // stands on.
-#include "host/BrowserFunctions.h"
+#include "BrowserTable.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,9 +13,9 @@ void BM_CreateReleaseObject(benchmark::State& state)
     NPClass plain{};
     plain.structVersion = NP_CLASS_STRUCT_VERSION;
     for (auto _ : state) {
-        NPObject* object = NPN_CreateObject(nullptr, &plain);
+        NPObject* object = browserTable().createobject(nullptr, &plain);
         benchmark::DoNotOptimize(object);
-        NPN_ReleaseObject(object);
+        browserTable().releaseobject(object);
     }
 }
 BENCHMARK(BM_CreateReleaseObject);

@@ -1,12 +1,20 @@
 // Each forwarding function finds the view of the calling instance, holds a strong reference to it
 // for the duration of the call (the view's method may call the plug-in, which may drop the view),
 // and answers the function's zero value when no view is found.
+//
+// Everything these functions reach (views, streams, the identifier set, the run loop) belongs to
+// the main thread. Called from any other thread, each answers its failure value without touching
+// anything, and the first such call is logged; only the memory functions work on any thread.
 #include "host/BrowserFunctions.h"
 
 #include "host/IdentifierSet.h"
+#include "host/LiveInstances.h"
 
+#include <Vantorel/Cocoa/NSLog.h>
+#include <Vantorel/Cocoa/NSThread.h>
 #include <Vantorel/QZNetscapePluginView.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -15,17 +23,33 @@
 
 QZNetscapePluginView* pluginViewForInstance(NPP instance)
 {
-    if (instance && instance->ndata)
+    if (!instance)
+        return QZNetscapePluginView::currentPluginView();
+    if (!LiveInstances::contains(instance))
+        return nullptr;
+    if (instance->ndata)
         return static_cast<QZNetscapePluginView*>(instance->ndata);
     return QZNetscapePluginView::currentPluginView();
 }
 
 namespace {
 
-// A view is only called while something owns it; a view under construction or destruction is
-// treated as absent.
-std::shared_ptr<QZNetscapePluginView> protectedView(NPP instance)
+bool offMainThread(const char* function)
 {
+    if (NSThread::isMainThread())
+        return false;
+    static std::atomic_flag logged = ATOMIC_FLAG_INIT;
+    if (!logged.test_and_set())
+        NSLog("%s was called off the main thread; browser functions answer there only with failure", function);
+    return true;
+}
+
+// A view is only called while something owns it; a view under construction or destruction is
+// treated as absent, and so is every view for a call from another thread.
+std::shared_ptr<QZNetscapePluginView> protectedView(NPP instance, const char* function)
+{
+    if (offMainThread(function))
+        return nullptr;
     QZNetscapePluginView* view = pluginViewForInstance(instance);
     return view ? view->retained<QZNetscapePluginView>() : nullptr;
 }
@@ -39,27 +63,27 @@ constexpr NPError noViewError = NPERR_INVALID_INSTANCE_ERROR;
 
 NPError NPN_GetURL(NPP instance, const char* url, const char* target)
 {
-    auto view = protectedView(instance);
+    auto view = protectedView(instance, __func__);
     return view ? view->getURLTarget(url, target) : noViewError;
 }
 
 NPError NPN_GetURLNotify(NPP instance, const char* url, const char* target, void* notifyData)
 {
-    auto view = protectedView(instance);
+    auto view = protectedView(instance, __func__);
     return view ? view->getURLNotifyTargetNotifyData(url, target, notifyData) : noViewError;
 }
 
 NPError NPN_PostURL(NPP instance, const char* url, const char* target, uint32_t len, const char* buf,
                     NPBool file)
 {
-    auto view = protectedView(instance);
+    auto view = protectedView(instance, __func__);
     return view ? view->postURLTargetLenBufFile(url, target, len, buf, file) : noViewError;
 }
 
 NPError NPN_PostURLNotify(NPP instance, const char* url, const char* target, uint32_t len, const char* buf,
                           NPBool file, void* notifyData)
 {
-    auto view = protectedView(instance);
+    auto view = protectedView(instance, __func__);
     return view ? view->postURLNotifyTargetLenBufFileNotifyData(url, target, len, buf, file, notifyData)
                 : noViewError;
 }
@@ -68,24 +92,29 @@ NPError NPN_PostURLNotify(NPP instance, const char* url, const char* target, uin
 
 NPError NPN_RequestRead(NPStream*, NPByteRange*)
 {
+    offMainThread(__func__);
     return NPERR_GENERIC_ERROR;
 }
 
 NPError NPN_NewStream(NPP instance, NPMIMEType type, const char* target, NPStream** stream)
 {
-    auto view = protectedView(instance);
+    auto view = protectedView(instance, __func__);
     return view ? view->newStreamTargetStream(type, target, stream) : noViewError;
 }
 
+// The answer is a count of bytes taken: an error code passed on as it is would read as bytes taken
+// (1 for NPERR_GENERIC_ERROR), so every failure, no view included, answers -1.
 int32_t NPN_Write(NPP instance, NPStream* stream, int32_t len, void* buffer)
 {
-    auto view = protectedView(instance);
-    return view ? view->writeLenBuffer(stream, len, buffer) : 0;
+    auto view = protectedView(instance, __func__);
+    if (!view || view->writeLenBuffer(stream, len, buffer) != NPERR_NO_ERROR)
+        return -1;
+    return len;
 }
 
 NPError NPN_DestroyStream(NPP instance, NPStream* stream, NPReason reason)
 {
-    auto view = protectedView(instance);
+    auto view = protectedView(instance, __func__);
     return view ? view->destroyStreamReason(stream, reason) : noViewError;
 }
 
@@ -93,7 +122,7 @@ NPError NPN_DestroyStream(NPP instance, NPStream* stream, NPReason reason)
 
 void NPN_Status(NPP instance, const char* message)
 {
-    if (auto view = protectedView(instance))
+    if (auto view = protectedView(instance, __func__))
         view->status(message);
 }
 
@@ -107,7 +136,7 @@ const char* internedUserAgent(const std::string& text)
 
 const char* NPN_UserAgent(NPP instance)
 {
-    auto view = protectedView(instance);
+    auto view = protectedView(instance, __func__);
     if (!view)
         return nullptr;
     std::optional<std::string> text = view->userAgent();
@@ -123,15 +152,18 @@ uint32_t NPN_MemFlush(uint32_t size)
 
 void NPN_ReloadPlugins(NPBool)
 {
+    offMainThread(__func__);
 }
 
 void* NPN_GetJavaEnv()
 {
+    offMainThread(__func__);
     return nullptr;
 }
 
 void* NPN_GetJavaPeer(NPP)
 {
+    offMainThread(__func__);
     return nullptr;
 }
 
@@ -139,13 +171,13 @@ void* NPN_GetJavaPeer(NPP)
 
 NPError NPN_GetValue(NPP instance, NPNVariable variable, void* value)
 {
-    auto view = protectedView(instance);
+    auto view = protectedView(instance, __func__);
     return view ? view->getVariableValue(variable, value) : noViewError;
 }
 
 NPError NPN_SetValue(NPP instance, NPPVariable variable, void* value)
 {
-    auto view = protectedView(instance);
+    auto view = protectedView(instance, __func__);
     return view ? view->setVariableValue(variable, value) : noViewError;
 }
 
@@ -153,7 +185,7 @@ void NPN_InvalidateRect(NPP instance, NPRect* rect)
 {
     if (!rect)
         return;
-    if (auto view = protectedView(instance))
+    if (auto view = protectedView(instance, __func__))
         view->invalidateRect(rect);
 }
 
@@ -161,13 +193,13 @@ void NPN_InvalidateRegion(NPP instance, RgnHandle region)
 {
     if (!region)
         return;
-    if (auto view = protectedView(instance))
+    if (auto view = protectedView(instance, __func__))
         view->invalidateRegion(region);
 }
 
 void NPN_ForceRedraw(NPP instance)
 {
-    if (auto view = protectedView(instance))
+    if (auto view = protectedView(instance, __func__))
         view->forceRedraw();
 }
 
@@ -177,70 +209,74 @@ void NPN_ForceRedraw(NPP instance)
 bool NPN_Invoke(NPP npp, NPObject* object, NPIdentifier methodName, const NPVariant* args, uint32_t argCount,
                 NPVariant* result)
 {
-    auto view = object && methodName ? protectedView(npp) : nullptr;
+    auto view = object && methodName ? protectedView(npp, __func__) : nullptr;
     return view && view->invokeMethodOfObjectWithArgumentsArgumentsCountWithReturnValue(
                        methodName, object, args, argCount, result);
 }
 
 bool NPN_InvokeDefault(NPP npp, NPObject* object, const NPVariant* args, uint32_t argCount, NPVariant* result)
 {
-    auto view = object ? protectedView(npp) : nullptr;
+    auto view = object ? protectedView(npp, __func__) : nullptr;
     return view && view->invokeDefaultMethodOfObjectWithArgumentsArgumentsCountWithReturnValue(
                        object, args, argCount, result);
 }
 
 bool NPN_Evaluate(NPP npp, NPObject* object, NPString* script, NPVariant* result)
 {
-    auto view = object && script ? protectedView(npp) : nullptr;
+    auto view = object && script ? protectedView(npp, __func__) : nullptr;
     return view && view->evaluateScriptOfObjectWithReturnValue(script, object, result);
 }
 
 bool NPN_GetProperty(NPP npp, NPObject* object, NPIdentifier propertyName, NPVariant* result)
 {
-    auto view = object && propertyName ? protectedView(npp) : nullptr;
+    auto view = object && propertyName ? protectedView(npp, __func__) : nullptr;
     return view && view->getPropertyOfObjectWithReturnValue(propertyName, object, result);
 }
 
 bool NPN_SetProperty(NPP npp, NPObject* object, NPIdentifier propertyName, const NPVariant* value)
 {
-    auto view = object && propertyName ? protectedView(npp) : nullptr;
+    auto view = object && propertyName ? protectedView(npp, __func__) : nullptr;
     return view && view->setPropertyOfObjectToValue(propertyName, object, value);
 }
 
 bool NPN_RemoveProperty(NPP npp, NPObject* object, NPIdentifier propertyName)
 {
-    auto view = object && propertyName ? protectedView(npp) : nullptr;
+    auto view = object && propertyName ? protectedView(npp, __func__) : nullptr;
     return view && view->removePropertyOfObject(propertyName, object);
 }
 
 bool NPN_HasProperty(NPP npp, NPObject* object, NPIdentifier propertyName)
 {
-    auto view = object && propertyName ? protectedView(npp) : nullptr;
+    auto view = object && propertyName ? protectedView(npp, __func__) : nullptr;
     return view && view->isObjectHasProperty(object, propertyName);
 }
 
 bool NPN_HasMethod(NPP npp, NPObject* object, NPIdentifier methodName)
 {
-    auto view = object && methodName ? protectedView(npp) : nullptr;
+    auto view = object && methodName ? protectedView(npp, __func__) : nullptr;
     return view && view->isObjectHasMethod(object, methodName);
 }
 
 void NPN_SetException(NPObject*, const NPUTF8*)
 {
+    offMainThread(__func__);
 }
 
 bool NPN_PushPopupsEnabledState(NPP, NPBool)
 {
+    offMainThread(__func__);
     return false;
 }
 
 bool NPN_PopPopupsEnabledState(NPP)
 {
+    offMainThread(__func__);
     return false;
 }
 
 bool NPN_Enumerate(NPP, NPObject*, NPIdentifier**, uint32_t*)
 {
+    offMainThread(__func__);
     return false;
 }
 
@@ -250,12 +286,14 @@ bool NPN_Enumerate(NPP, NPObject*, NPIdentifier**, uint32_t*)
 
 NPIdentifier NPN_GetStringIdentifier(const NPUTF8* name)
 {
+    if (offMainThread(__func__))
+        return nullptr;
     return name ? IdentifierSet::shared().stringIdentifier(name) : nullptr;
 }
 
 void NPN_GetStringIdentifiers(const NPUTF8** names, int32_t nameCount, NPIdentifier* identifiers)
 {
-    if (!names || !identifiers)
+    if (!names || !identifiers || offMainThread(__func__))
         return;
     for (int32_t i = 0; i < nameCount; ++i)
         identifiers[i] = NPN_GetStringIdentifier(names[i]);
@@ -263,17 +301,19 @@ void NPN_GetStringIdentifiers(const NPUTF8** names, int32_t nameCount, NPIdentif
 
 NPIdentifier NPN_GetIntIdentifier(int32_t number)
 {
+    if (offMainThread(__func__))
+        return nullptr;
     return IdentifierSet::shared().intIdentifier(number);
 }
 
 bool NPN_IdentifierIsString(NPIdentifier identifier)
 {
-    return identifier && IdentifierSet::entry(identifier)->isString;
+    return !offMainThread(__func__) && identifier && IdentifierSet::entry(identifier)->isString;
 }
 
 NPUTF8* NPN_UTF8FromIdentifier(NPIdentifier identifier)
 {
-    if (!identifier || !IdentifierSet::entry(identifier)->isString)
+    if (offMainThread(__func__) || !identifier || !IdentifierSet::entry(identifier)->isString)
         return nullptr;
     const std::string& name = IdentifierSet::entry(identifier)->name;
     auto* copy = static_cast<NPUTF8*>(std::malloc(name.size() + 1));
@@ -284,14 +324,14 @@ NPUTF8* NPN_UTF8FromIdentifier(NPIdentifier identifier)
 
 int32_t NPN_IntFromIdentifier(NPIdentifier identifier)
 {
-    if (!identifier || IdentifierSet::entry(identifier)->isString)
+    if (offMainThread(__func__) || !identifier || IdentifierSet::entry(identifier)->isString)
         return 0;
     return IdentifierSet::entry(identifier)->number;
 }
 
 NPObject* NPN_CreateObject(NPP npp, NPClass* aClass)
 {
-    if (!aClass)
+    if (!aClass || offMainThread(__func__))
         return nullptr;
     NPObject* object = aClass->allocate ? aClass->allocate(npp, aClass)
                                         : static_cast<NPObject*>(std::malloc(sizeof(NPObject)));
@@ -306,6 +346,8 @@ NPObject* NPN_CreateObject(NPP npp, NPClass* aClass)
 
 NPObject* NPN_RetainObject(NPObject* object)
 {
+    if (offMainThread(__func__))
+        return nullptr;
     if (object)
         ++object->referenceCount;
     return object;
@@ -313,7 +355,7 @@ NPObject* NPN_RetainObject(NPObject* object)
 
 void NPN_ReleaseObject(NPObject* object)
 {
-    if (!object || object->referenceCount == 0)
+    if (!object || offMainThread(__func__) || object->referenceCount == 0)
         return;
     if (--object->referenceCount > 0)
         return;
@@ -325,7 +367,7 @@ void NPN_ReleaseObject(NPObject* object)
 
 void NPN_ReleaseVariantValue(NPVariant* variant)
 {
-    if (!variant)
+    if (!variant || offMainThread(__func__))
         return;
     if (variant->type == NPVariantType_Object) {
         NPN_ReleaseObject(variant->value.objectValue);

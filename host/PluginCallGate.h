@@ -32,6 +32,12 @@ public:
     explicit PluginCallGate(std::shared_ptr<QZNetscapePluginView> view) : holder_(std::move(view)), view_(holder_.get())
     {
     }
+    // A gate for the calls of one instance only, known by its generation (see
+    // QZNetscapePluginView::instanceGeneration): its record's address may come back for the next.
+    PluginCallGate(std::shared_ptr<QZNetscapePluginView> view, uint64_t instanceGeneration)
+        : holder_(std::move(view)), view_(holder_.get()), generation_(instanceGeneration)
+    {
+    }
     // The view's own calls. A view in its teardown has no owner left to hold it by; it lives until
     // the teardown returns, and only NPP_Destroy is sent then.
     explicit PluginCallGate(QZNetscapePluginView& view)
@@ -52,8 +58,12 @@ public:
         }
     }
 
-    // YES while the held view runs that instance.
-    bool admits(NPP instance) const { return instance && view_ && view_->plugin() == instance; }
+    // YES while the held view runs that instance (of the gate's generation, when it has one).
+    bool admits(NPP instance) const
+    {
+        return instance && view_ && view_->plugin() == instance
+            && (!generation_ || view_->instanceGeneration() == generation_);
+    }
     QZNetscapePluginView* view() const { return view_; }
 
     // function(instance, args...) inside the bracket; `refused` when the call cannot be made.
@@ -117,4 +127,5 @@ private:
 
     std::shared_ptr<QZNetscapePluginView> holder_;
     QZNetscapePluginView* view_;
+    uint64_t generation_ = 0;
 };

@@ -176,7 +176,7 @@ bool QZNetscapePlugin::initializePlugin()
     auto getEntryPoints =
         reinterpret_cast<NP_GetEntryPointsFuncPtr>(bundle_->functionPointerForName("NP_GetEntryPoints"));
     initBrowserFunctions();
-    if (initialize(&browserFuncs_) != NPERR_NO_ERROR)
+    if (initialize(&browserTable_.funcs) != NPERR_NO_ERROR)
         return fail(LoadFailure::initializeFailed, true);
     // Cleared first, so that entries the plug-in leaves alone read as absent.
     pluginFuncs_ = NPPluginFuncs{};
@@ -189,7 +189,8 @@ bool QZNetscapePlugin::initializePlugin()
 
 void QZNetscapePlugin::initBrowserFunctions()
 {
-    fillBrowserFunctions(browserFuncs_);
+    static_assert(offsetof(BrowserTable, unpublishedSlots) == sizeof(NPNetscapeFuncs), "empty slots follow the table");
+    fillBrowserFunctions(browserTable_.funcs);
 }
 
 void QZNetscapePlugin::initPluginFunctions()

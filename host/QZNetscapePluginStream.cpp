@@ -6,11 +6,13 @@
 #include <Vantorel/QZNetscapePluginView.h>
 
 #include "platform/cocoa/Assertions.h"
+#include "host/LiveInstances.h"
 #include "host/PluginCallGate.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -20,6 +22,10 @@
 namespace {
 
 constexpr const char deliverSelector[] = "_deliverData";
+// A plug-in that is not ready is asked again at once, then less and less often: from 1 ms the
+// delay doubles up to the null-event period.
+constexpr NSTimeInterval firstRetryDelay = 0.001;
+constexpr NSTimeInterval longestRetryDelay = 0.02;
 
 std::string& temporaryFolder()
 {
@@ -106,13 +112,15 @@ void QZNetscapePluginStream::setPhase(Phase next)
 void QZNetscapePluginStream::setPlugin(NPP plugin)
 {
     if (plugin) {
-        auto* view = static_cast<QZNetscapePluginView*>(plugin->ndata);
+        // A record that is not live is not read; one that is must be its view's instance now.
+        auto* view = LiveInstances::contains(plugin) ? static_cast<QZNetscapePluginView*>(plugin->ndata) : nullptr;
         auto strongView = view ? view->retained<QZNetscapePluginView>() : nullptr;
-        if (!strongView || !strongView->instancePackage())
+        if (!strongView || strongView->plugin() != plugin || !strongView->instancePackage())
             return;
         const auto& package = *strongView->instancePackage();
         plugin_ = plugin;
         pluginView_ = strongView;
+        instanceGeneration_ = strongView->instanceGeneration();
         NPP_NewStream_ = package.NPP_NewStream();
         NPP_DestroyStream_ = package.NPP_DestroyStream();
         NPP_StreamAsFile_ = package.NPP_StreamAsFile();
@@ -222,7 +230,10 @@ void QZNetscapePluginStream::startStreamResponseURLExpectedContentLengthLastModi
     stream_.ndata = this;
     std::free(const_cast<char*>(stream_.url));
     stream_.url = strdup(requestURL_->absoluteString().c_str());
-    stream_.end = expectedContentLength > 0 ? static_cast<uint32_t>(expectedContentLength & 0xFFFFFFFF) : 0;
+    // A length that does not fit the 32-bit field is unknown (0): its low bits would name a
+    // shorter stream than the one that comes.
+    const bool lengthFits = expectedContentLength > 0 && expectedContentLength <= int64_t(UINT32_MAX);
+    stream_.end = lengthFits ? static_cast<uint32_t>(expectedContentLength) : 0;
     stream_.lastmodified = lastModifiedSeconds(lastModifiedDate);
     stream_.notifyData = notifyData_;
     if (headers) {
@@ -238,9 +249,15 @@ void QZNetscapePluginStream::startStreamResponseURLExpectedContentLengthLastModi
     offset_ = 0;
     reason_ = -1;
     std::string type = MIMEType_.value_or("");
-    PluginCallGate gate(pluginView_.lock());
-    gate.callOr(NPERR_GENERIC_ERROR, plugin_, NPP_NewStream_, MIMEType_ ? type.data() : nullptr, &stream_, false,
-        &transferMode_);
+    PluginCallGate gate = instanceGate();
+    const NPError accepted = gate.callOr(NPERR_GENERIC_ERROR, plugin_, NPP_NewStream_,
+        MIMEType_ ? type.data() : nullptr, &stream_, false, &transferMode_);
+    // A stream the plug-in refused is sent no further stream call (NPP_DestroyStream included):
+    // its load ends, and a notify request hears of it as a network error.
+    if (accepted != NPERR_NO_ERROR && isStreaming()) {
+        stream_.ndata = nullptr;
+        cancelLoadAndDestroyStreamWithError(errorForReason(NPRES_NETWORK_ERR));
+    }
 }
 
 // ---- Feeding
@@ -254,6 +271,7 @@ void QZNetscapePluginStream::receivedData(const std::shared_ptr<NSData>& data)
         if (!arrivingData_)
             arrivingData_ = NSMutableData::dataWithCapacity(data->length());
         arrivingData_->appendData(*data);
+        reportWaitingBytes();
         return;
     }
     if (!deliveryData_)
@@ -262,12 +280,31 @@ void QZNetscapePluginStream::receivedData(const std::shared_ptr<NSData>& data)
     _deliverData();
 }
 
-void QZNetscapePluginStream::scheduleDelivery()
+void QZNetscapePluginStream::reportWaitingBytes()
+{
+    if (!connection_)
+        return;
+    const size_t waiting = (deliveryData_ ? deliveryData_->length() : 0) + (arrivingData_ ? arrivingData_->length() : 0);
+    connection_->setHeldDataLength(waiting);
+}
+
+void QZNetscapePluginStream::scheduleDelivery(NSTimeInterval delay)
 {
     NSRunLoop& loop = NSRunLoop::currentRunLoop();
     // One pending pass is enough: it delivers everything that waits by then.
     loop.cancelPreviousPerformRequestsWithTargetSelectorObject(this, deliverSelector, nullptr);
-    loop.performSelector(retained(), deliverSelector, [this] { _deliverData(); }, 0, nullptr);
+    loop.performSelector(retained(), deliverSelector, [this] { _deliverData(); }, delay, nullptr);
+}
+
+NSTimeInterval QZNetscapePluginStream::retryDelay(bool progressed)
+{
+    if (progressed)
+        passesNotReady_ = 0;
+    const uint32_t passes = passesNotReady_;
+    passesNotReady_ = std::min<uint32_t>(passes + 1, 16);
+    if (passes == 0)
+        return 0;
+    return std::min(firstRetryDelay * double(1u << (passes - 1)), longestRetryDelay);
 }
 
 void QZNetscapePluginStream::_deliverData()
@@ -276,7 +313,7 @@ void QZNetscapePluginStream::_deliverData()
         return;
     const auto self = retained<QZNetscapePluginStream>();
     // One hold of the view for the whole pass; each call is still bracketed by itself.
-    PluginCallGate gate(pluginView_.lock());
+    PluginCallGate gate = instanceGate();
     const auto buffer = deliveryData_;
     delivering_ = true;
     const size_t total = buffer->length();
@@ -288,8 +325,14 @@ void QZNetscapePluginStream::_deliverData()
     }
     delivering_ = false;
     keepUndelivered(*buffer, delivered);
-    if (waitForNextPass || (deliveryData_ && deliveryData_->length() > 0)) {
-        scheduleDelivery();
+    reportWaitingBytes();
+    if (waitForNextPass) {
+        scheduleDelivery(retryDelay(delivered > 0));
+        return;
+    }
+    passesNotReady_ = 0;
+    if (deliveryData_ && deliveryData_->length() > 0) {
+        scheduleDelivery(0);
         return;
     }
     if (phase_ == Phase::finishing)
@@ -330,6 +373,11 @@ bool QZNetscapePluginStream::deliverChunk(PluginCallGate& gate, const NSMutableD
     return true;
 }
 
+PluginCallGate QZNetscapePluginStream::instanceGate() const
+{
+    return PluginCallGate(pluginView_.lock(), instanceGeneration_);
+}
+
 bool QZNetscapePluginStream::abandonPass()
 {
     delivering_ = false;
@@ -357,24 +405,46 @@ void QZNetscapePluginStream::finishedLoadingWithData(const std::shared_ptr<NSDat
     if (!isStreaming())
         return;
     const auto self = retained<QZNetscapePluginStream>();
-    if (isFileMode(transferMode_) && !path_ && !writeTemporaryFile(data.get())) {
+    if (isFileMode(transferMode_) && !finishTemporaryFile(data.get())) {
         _destroyStreamWithReason(NPRES_NETWORK_ERR);
         return;
     }
     _destroyStreamWithReason(NPRES_DONE);
 }
 
-bool QZNetscapePluginStream::writeTemporaryFile(const NSData* body)
+bool QZNetscapePluginStream::openTemporaryFile()
 {
     path_ = strdup((temporaryDirectory() + "/NetscapePlugInStreamXXXXXX").c_str());
-    const int fd = path_ ? ::mkstemp(path_) : -1;
-    if (fd < 0) {
+    fileDescriptor_ = path_ ? ::mkstemp(path_) : -1;
+    if (fileDescriptor_ < 0) {
         std::free(path_);
         path_ = nullptr;
         return false;
     }
-    const bool written = !body || writeAll(fd, body->bytes(), body->length());
-    if (::close(fd) != 0 || !written) {
+    return true;
+}
+
+bool QZNetscapePluginStream::appendToTemporaryFile(const NSData& bytes)
+{
+    if (fileDescriptor_ < 0 && (path_ || !openTemporaryFile()))
+        return false;
+    if (writeAll(fileDescriptor_, bytes.bytes(), bytes.length()))
+        return true;
+    removeTemporaryFile();
+    return false;
+}
+
+bool QZNetscapePluginStream::finishTemporaryFile(const NSData* body)
+{
+    // A body that was written as it arrived is complete once its file is closed.
+    if (fileDescriptor_ < 0) {
+        if (path_)
+            return true;
+        if (!openTemporaryFile() || (body && !appendToTemporaryFile(*body)))
+            return false;
+    }
+    const int fd = std::exchange(fileDescriptor_, -1);
+    if (::close(fd) != 0) {
         removeTemporaryFile();
         return false;
     }
@@ -383,6 +453,8 @@ bool QZNetscapePluginStream::writeTemporaryFile(const NSData* body)
 
 void QZNetscapePluginStream::removeTemporaryFile()
 {
+    if (fileDescriptor_ >= 0)
+        ::close(std::exchange(fileDescriptor_, -1));
     if (!path_)
         return;
     ::unlink(path_);
@@ -430,7 +502,7 @@ void QZNetscapePluginStream::cancelLoadAndDestroyStreamWithError(const std::shar
 void QZNetscapePluginStream::sendStreamAsFile()
 {
     // The plug-in gets the POSIX path of the file.
-    PluginCallGate(pluginView_.lock()).call(plugin_, NPP_StreamAsFile_, &stream_, path_);
+    instanceGate().call(plugin_, NPP_StreamAsFile_, &stream_, path_);
     removeTemporaryFile();
 }
 
@@ -440,9 +512,13 @@ void QZNetscapePluginStream::_destroyStream()
         return;
     const auto self = retained<QZNetscapePluginStream>();
     // The plug-in's end calls may lead the host to feed or end this stream again: the end is
-    // told once, and nothing else reaches the plug-in after it began.
-    const bool started = isStreaming();
+    // told once, and nothing else reaches the plug-in after it began. A stream the plug-in
+    // refused was never its.
+    const bool started = isStreaming() && stream_.ndata;
     setPhase(Phase::ending);
+    // A body cut short leaves no file behind.
+    if (reason_ != NPRES_DONE)
+        removeTemporaryFile();
     NSRunLoop::currentRunLoop().cancelPreviousPerformRequestsWithTargetSelectorObject(this, deliverSelector, nullptr);
     // A gate for each call: a host that drops the view during one ends the stream before the next.
     if (started) {
@@ -451,7 +527,7 @@ void QZNetscapePluginStream::_destroyStream()
             if (isTerminated())
                 return;
         }
-        PluginCallGate(pluginView_.lock()).callOr(NPERR_GENERIC_ERROR, plugin_, NPP_DestroyStream_, &stream_, reason_);
+        instanceGate().callOr(NPERR_GENERIC_ERROR, plugin_, NPP_DestroyStream_, &stream_, reason_);
         std::free(headers_);
         headers_ = nullptr;
         stream_.headers = nullptr;
@@ -460,7 +536,7 @@ void QZNetscapePluginStream::_destroyStream()
             return;
     }
     if (sendNotification_)
-        PluginCallGate(pluginView_.lock()).call(plugin_, NPP_URLNotify_, requestURL_->absoluteString().c_str(), reason_,
+        instanceGate().call(plugin_, NPP_URLNotify_, requestURL_->absoluteString().c_str(), reason_,
             notifyData_);
     setPhase(Phase::terminated);
     setPlugin(nullptr);
@@ -470,6 +546,7 @@ void QZNetscapePluginStream::stop()
 {
     const auto self = retained<QZNetscapePluginStream>();
     setPhase(Phase::terminated);
+    removeTemporaryFile();
     NSRunLoop::currentRunLoop().cancelPreviousPerformRequestsWithTargetSelectorObject(this, deliverSelector, nullptr);
     cancelLoadAndDestroyStreamWithError(NSError::errorWithDomainCode(NSURLErrorDomain, NSURLErrorCancelled));
 }
@@ -540,10 +617,10 @@ void QZNetscapePluginStream::connectionDidReceiveData(NSURLConnection&, const st
     receivedData(data);
     if (isTerminated())
         return;
-    if (isFileMode(transferMode_)) {
-        if (!fileData_)
-            fileData_ = NSMutableData::dataWithCapacity(data->length());
-        fileData_->appendData(*data);
+    // The file modes' body goes to the temporary file as it arrives: it is never held whole.
+    if (isFileMode(transferMode_) && !appendToTemporaryFile(*data)) {
+        cancelLoadAndDestroyStreamWithError(errorForReason(NPRES_NETWORK_ERR));
+        return;
     }
     tellDelegate(&QZNetscapePluginViewDelegate::netscapeViewDidReceiveDataForRequest, data, request_);
 }
@@ -554,8 +631,7 @@ void QZNetscapePluginStream::connectionDidFinishLoading(NSURLConnection& connect
     connection.cancel();
     tellDelegate(&QZNetscapePluginViewDelegate::netscapeViewFinishLoadingRequest, request_);
     connection_.reset();
-    auto body = std::exchange(fileData_, nullptr);
-    finishedLoadingWithData(body ? std::shared_ptr<NSData>(body) : NSData::data());
+    finishedLoadingWithData(NSData::data());
 }
 
 void QZNetscapePluginStream::connectionDidFailWithError(NSURLConnection& connection,

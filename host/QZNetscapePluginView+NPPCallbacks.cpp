@@ -84,7 +84,8 @@ NPError QZNetscapePluginView::loadURLTargetNotifyDataSendNotificationIsPostLenBu
         return NPERR_INVALID_PARAM;
     // The delegate may have stopped the view (at once, or when the plug-in's call returns) or
     // started another instance: the stream is only for the instance that asked, while it lives.
-    const bool instanceLives = instanceGeneration_ == askingInstance && phase_ != Phase::stopPending;
+    const bool instanceLives = instanceGeneration_ == askingInstance && phase_ != Phase::stopPending
+        && phase_ != Phase::stopAfterNew;
     // Made from the request as the delegate left it.
     auto stream = QZNetscapePluginStream::create(prepared.request, instanceLives ? plugin_ : nullptr, notifyData,
         sendNotification);
@@ -192,12 +193,14 @@ NPError QZNetscapePluginView::setVariableValue(NPPVariable variable, void* value
             superview()->setNeedsDisplay(true);
         setNeedsDisplay(true);
         return NPERR_NO_ERROR;
-    case NPPVpluginDrawingModel:
+    case NPPVpluginDrawingModel: {
         // The model is chosen once, while this view's own NPP_New runs.
-        if (currentPluginView() != this || phase_ != Phase::starting || number > NPDrawingModelOpenGL)
+        const bool inNew = phase_ == Phase::starting || phase_ == Phase::stopAfterNew;
+        if (currentPluginView() != this || !inNew || number > NPDrawingModelOpenGL)
             return NPERR_GENERIC_ERROR;
         drawingModel_ = static_cast<NPDrawingModel>(number);
         return NPERR_NO_ERROR;
+    }
     case NPPVpluginWindowBool: {
         const NPWindowType type = number ? NPWindowTypeWindow : NPWindowTypeDrawable;
         if (type != window_.type) {

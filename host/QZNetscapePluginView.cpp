@@ -13,6 +13,7 @@
 #include <Vantorel/QZNetscapePluginStream.h>
 
 #include "platform/cocoa/Assertions.h"
+#include "host/LiveInstances.h"
 #include "host/PluginAttributes.h"
 #include "host/PluginCallGate.h"
 
@@ -144,9 +145,17 @@ bool QZNetscapePluginView::start()
     setPhase(Phase::starting);
     const NPError error = _createPlugin();
     if (error != NPERR_NO_ERROR) {
-        _destroyPlugin();
+        // Browsers send no NPP_Destroy for an instance whose NPP_New failed, and plug-ins rely on
+        // it (their instance data may be gone). What NPP_New set off ends as a stop ends it.
+        endStreamsAndScheduledCalls();
+        freeInstanceRecord(std::exchange(plugin_, nullptr));
         std::exchange(instancePackage_, nullptr)->close();
         setPhase(Phase::stopped);
+        return false;
+    }
+    // A stop asked for while NPP_New ran ends the instance now that it exists.
+    if (phase_ == Phase::stopAfterNew) {
+        runDeferredStop();
         return false;
     }
     if (drawingModel_ == -1)
@@ -191,6 +200,7 @@ NPError QZNetscapePluginView::_createPlugin()
     if (!plugin_)
         return NPERR_OUT_OF_MEMORY_ERROR;
     plugin_->ndata = this;
+    LiveInstances::add(plugin_);
     ++instanceGeneration_;
     NPP_NewProcPtr newInstance = instancePackage_->NPP_New();
     if (!newInstance)
@@ -216,11 +226,34 @@ void QZNetscapePluginView::_destroyPlugin()
         return;
     PluginCallGate gate(*this);
     gate.callDestroy(instancePackage_ ? instancePackage_->NPP_Destroy() : nullptr, doomed, nullptr);
-    std::free(doomed);
+    freeInstanceRecord(doomed);
+}
+
+void QZNetscapePluginView::freeInstanceRecord(NPP record)
+{
+    if (!record)
+        return;
+    LiveInstances::remove(record);
+    std::free(record);
+}
+
+void QZNetscapePluginView::endStreamsAndScheduledCalls()
+{
+    const auto streams = streams_;
+    for (const auto& stream : streams)
+        stream->stop();
+    // During teardown the streams cannot reach the view to leave its list.
+    std::erase_if(streams_, [&](const auto& stream) { return std::find(streams.begin(), streams.end(), stream) != streams.end(); });
+    NSRunLoop::currentRunLoop().cancelPreviousPerformRequestsWithTarget(this);
 }
 
 void QZNetscapePluginView::stop()
 {
+    // NPP_New is not bracketed: the stop waits for it to return whatever the call depth.
+    if (phase_ == Phase::starting) {
+        setPhase(Phase::stopAfterNew);
+        return;
+    }
     if (pluginFunctionCallDepth_ > 0) {
         // A stop already under way needs no second one.
         if (phase_ == Phase::running)
@@ -235,14 +268,9 @@ void QZNetscapePluginView::stop()
     setPhase(Phase::stopping);
     willStop();
     setPhase(Phase::tearingDown);
-    const auto streams = streams_;
-    for (const auto& stream : streams)
-        stream->stop();
-    // During teardown the streams cannot reach the view to leave its list.
-    std::erase_if(streams_, [&](const auto& stream) { return std::find(streams.begin(), streams.end(), stream) != streams.end(); });
+    endStreamsAndScheduledCalls();
     stopNullEvents();
     removeWindowObservers();
-    NSRunLoop::currentRunLoop().cancelPreviousPerformRequestsWithTarget(this);
     lastSetWindow_.type = 0;
     _destroyPlugin();
     std::exchange(instancePackage_, nullptr)->close();
@@ -265,8 +293,10 @@ namespace {
     switch (to) {
     case Phase::starting:
         return from == Phase::stopped;
+    case Phase::stopAfterNew:
+        return from == Phase::starting;
     case Phase::running:
-        return from == Phase::starting || from == Phase::stopPending;
+        return from == Phase::starting || from == Phase::stopAfterNew || from == Phase::stopPending;
     case Phase::stopPending:
         return from == Phase::running;
     case Phase::stopping:
@@ -274,7 +304,7 @@ namespace {
     case Phase::tearingDown:
         return from == Phase::stopping;
     case Phase::stopped:
-        return from == Phase::starting || from == Phase::tearingDown;
+        return from == Phase::starting || from == Phase::stopAfterNew || from == Phase::tearingDown;
     case Phase::finished:
         return from != Phase::finished;
     }

@@ -83,18 +83,19 @@ bool _web_startsWithBlankLine(Bytes data)
 
 size_t _web_locationAfterFirstBlankLine(Bytes data)
 {
-    const size_t length = data.size();
-    // i + 4 < length keeps every read below, up to i + 3, inside the data.
-    for (size_t i = 0; i + 4 < length; ++i) {
+    // Every blank line that lies wholly inside the data is found, one that ends the data (header
+    // lines and no body) included; no read goes past the end.
+    const auto byteAt = [data](size_t i, uint8_t b) { return i < data.size() && data[i] == b; };
+    for (size_t i = 0; i + 1 < data.size(); ++i) {
         if (data[i] == LF && data[i + 1] == LF)
             return answer(i + 2);
         if (data[i] == CR && data[i + 1] == LF) {
             const size_t j = i + 2;
             if (j == 2)
                 return 2;
-            if (data[j] == LF)
+            if (byteAt(j, LF))
                 return answer(j + 1);
-            if (data[j] == CR && data[j + 1] == LF)
+            if (byteAt(j, CR) && byteAt(j + 1, LF))
                 return answer(j + 2);
             i = j; // the loop's step moves on to j + 1
         }

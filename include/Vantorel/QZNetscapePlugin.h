@@ -72,7 +72,7 @@ public:
     uint32_t instanceCount() const { return instanceCount_; }
     uint16_t pluginSize() const { return pluginSize_; }
     uint16_t pluginVersion() const { return pluginVersion_; }
-    const NPNetscapeFuncs& browserFunctions() const { return browserFuncs_; }
+    const NPNetscapeFuncs& browserFunctions() const { return browserTable_.funcs; }
 
     // What the bundle checks found (empty before they ran).
     std::string packageType() const;
@@ -105,7 +105,14 @@ private:
     std::string path_;
     std::weak_ptr<NSObject> controlView_;
     NPPluginFuncs pluginFuncs_{};
-    NPNetscapeFuncs browserFuncs_{};
+    // The table the plug-in is given, followed by empty slots up to the size of the largest
+    // published table (58 functions): a plug-in built against a newer interface that reads past
+    // `size` finds NULL there, never the package's own fields.
+    struct BrowserTable {
+        NPNetscapeFuncs funcs{};
+        void* unpublishedSlots[58 - NP_BROWSER_FUNCTION_COUNT]{};
+    };
+    BrowserTable browserTable_{};
     uint16_t pluginSize_ = 0;
     uint16_t pluginVersion_ = 0;
     int16_t resourceRef_ = -1;

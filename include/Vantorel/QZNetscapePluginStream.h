@@ -87,6 +87,8 @@ public:
     // ---- Loading by itself.
 
     void start();
+    // The load under way, or null (its back-pressure counts the bytes waiting for the plug-in).
+    const std::shared_ptr<NSURLConnection>& connection() const { return connection_; }
 
     // ---- Ending.
 
@@ -119,15 +121,24 @@ private:
     bool isStreaming() const { return phase_ == Phase::streaming || phase_ == Phase::finishing; }
 
     NSURLConnectionDelegate connectionDelegate();
-    void scheduleDelivery();
+    void scheduleDelivery(NSTimeInterval delay);
+    // The delay before the next pass after one that ended because the plug-in was not ready.
+    NSTimeInterval retryDelay(bool progressed);
+    // Tells the connection how many bytes wait for the plug-in (its back-pressure).
+    void reportWaitingBytes();
     // One NPP_WriteReady and NPP_Write; false when the pass must end at once (the stream was
     // terminated or refused), waitForNextPass when the rest waits for a later pass.
     bool deliverChunk(PluginCallGate& gate, const NSMutableData& buffer, size_t& delivered, bool& waitForNextPass);
+    // A gate that admits calls to the instance this stream was made for, and to no later one.
+    PluginCallGate instanceGate() const;
     bool abandonPass();
     // What the pass did not deliver, then what arrived during it, become the waiting bytes.
     void keepUndelivered(const NSMutableData& buffer, size_t delivered);
-    // Writes the body to a new temporary file; false (with nothing left behind) when it fails.
-    bool writeTemporaryFile(const NSData* body);
+    bool openTemporaryFile();
+    bool appendToTemporaryFile(const NSData& bytes);
+    // Completes the temporary file: closes one written as the body arrived, or writes the whole
+    // body into a new one. False (with nothing left behind) when that fails.
+    bool finishTemporaryFile(const NSData* body);
     void removeTemporaryFile();
     void sendStreamAsFile();
     template <class Message, class... Args>
@@ -143,17 +154,19 @@ private:
     std::shared_ptr<NSURL> responseURL_;
     std::optional<std::string> MIMEType_;
     std::shared_ptr<NSURLConnection> connection_;
-    // What the connection delivered, kept for the temporary file of the file modes.
-    std::shared_ptr<NSMutableData> fileData_;
     NPP plugin_ = nullptr;
     uint16_t transferMode_ = NP_NORMAL;
     int32_t offset_ = 0;
     NPStream stream_{};
     char* path_ = nullptr;
+    // Open while the body is being written to the file at path_.
+    int fileDescriptor_ = -1;
+    uint32_t passesNotReady_ = 0;
     bool sendNotification_ = false;
     void* notifyData_ = nullptr;
     char* headers_ = nullptr;
     std::weak_ptr<QZNetscapePluginView> pluginView_;
+    uint64_t instanceGeneration_ = 0;
     // The reason of the end, once one is known.
     NPReason reason_ = -1;
     Phase phase_ = Phase::terminated;

@@ -110,11 +110,13 @@ public:
     // The view's life with its instance. Each phase follows from the one before by one road only
     // (debug and sanitizer builds check every change):
     //   stopped -> starting (NPP_New runs) -> running, or back to stopped when NPP_New fails;
+    //   starting -> stopAfterNew (a stop asked for while NPP_New runs) -> stopped when NPP_New
+    //   fails, else running, which then stops at once;
     //   running -> stopPending (a stop asked for during a plug-in call) -> running again when the
     //   outermost call returns, which then stops;
     //   running -> stopping (willStop runs) -> tearingDown (streams, NPP_Destroy) -> stopped;
     //   any phase -> finished, once, by the teardown before destruction.
-    enum class Phase : uint8_t { stopped, starting, running, stopPending, stopping, tearingDown, finished };
+    enum class Phase : uint8_t { stopped, starting, stopAfterNew, running, stopPending, stopping, tearingDown, finished };
     Phase phase() const { return phase_; }
     // The plug-in calls in progress on the stack (see host/PluginCallGate.h, which brackets them).
     uint32_t pluginFunctionCallDepth() const { return pluginFunctionCallDepth_; }
@@ -326,6 +328,9 @@ public:
     bool sendRightClick() const { return sendRightClick_; }
     void setSendRightClick(bool flag) { sendRightClick_ = flag; }
     NPP plugin() const { return plugin_; }
+    // Counts the instances made: a stream knows its instance by it, since a record's address can
+    // come back for the next one.
+    uint64_t instanceGeneration() const { return instanceGeneration_; }
     // From a successful start until willStop has returned.
     bool isStarted() const { return phase_ == Phase::running || phase_ == Phase::stopPending || phase_ == Phase::stopping; }
     NPDrawingModel drawingModel() const { return drawingModel_; }
@@ -355,6 +360,9 @@ protected:
 
     NPError _createPlugin();
     void _destroyPlugin();
+    // Ends the instance's streams and the calls scheduled for it (hand-overs of streams to the
+    // host among them), without a word to the plug-in.
+    void endStreamsAndScheduledCalls();
 
 private:
     friend class PluginCallGate;
@@ -376,6 +384,7 @@ private:
 
     bool isNewWindowEqualToOldWindow() const;
     bool superviewsHaveSuperviews() const;
+    static void freeInstanceRecord(NPP record);
 
     // ---- Port state.
     PortState setUpCoreGraphics(WindowRef windowRef);
@@ -386,6 +395,8 @@ private:
     // Made at the first QuickDraw set-up; owns the view's last off-screen world.
     std::shared_ptr<PluginQuickDrawPort> quickDrawPort_;
     Phase phase_ = Phase::stopped;
+    // drawRect is sending the update event.
+    bool drawing_ = false;
     // Counts the instances made, so that a request knows whether its instance survived the
     // delegate (a record's address can come back for the next one).
     uint64_t instanceGeneration_ = 0;

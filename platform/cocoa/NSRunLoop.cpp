@@ -1,10 +1,9 @@
 #include <Vantorel/Cocoa/NSRunLoop.h>
 
+#include <Vantorel/Cocoa/NSThread.h>
 #include <Vantorel/Cocoa/NSTimer.h>
 
 #include <poll.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -52,11 +51,6 @@ unsigned sourceEvents(short revents)
     if (revents & (POLLERR | POLLHUP | POLLNVAL))
         events |= NSFileDescriptorError;
     return events;
-}
-
-bool isMainThread()
-{
-    return syscall(SYS_gettid) == getpid();
 }
 
 } // namespace
@@ -230,7 +224,7 @@ NSRunLoop& NSRunLoop::mainRunLoop()
 
 NSRunLoop& NSRunLoop::currentRunLoop()
 {
-    if (isMainThread())
+    if (NSThread::isMainThread())
         return mainRunLoop();
     thread_local std::unique_ptr<NSRunLoop> loop(new NSRunLoop);
     return *loop;

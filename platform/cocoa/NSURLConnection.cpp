@@ -121,6 +121,7 @@ void NSURLConnection::queueData(const char* bytes, size_t length)
 {
     if (state_ != State::loading || !length)
         return;
+    queuedDataLength_ += length;
     if (!events_.empty() && events_.back().kind == Event::Kind::data) {
         events_.back().data->appendBytesLength(bytes, length);
         return;
@@ -156,8 +157,10 @@ void NSURLConnection::deliverOne(Event& event, const std::shared_ptr<NSURLConnec
             delegate->connectionDidReceiveResponse(*this, event.response);
         return;
     case Event::Kind::data:
+        queuedDataLength_ -= event.data->length();
         if (delegate->connectionDidReceiveData)
             delegate->connectionDidReceiveData(*this, event.data);
+        resumeDataIfDrained();
         return;
     case Event::Kind::finish:
         end(State::done);
@@ -203,10 +206,40 @@ void NSURLConnection::end(State state)
 {
     state_ = state;
     events_.clear();
+    queuedDataLength_ = 0;
     URLLoader::forCurrentThread().stop(this);
     NSRunLoop::currentRunLoop().cancelPreviousPerformRequestsWithTargetSelectorObject(this, deliverSelector, nullptr);
     // The caller holds its own reference to the delegate for the call under way.
     delegate_.reset();
+}
+
+void NSURLConnection::setDataHighWaterMark(size_t bytes)
+{
+    highWaterMark_ = bytes;
+    resumeDataIfDrained();
+}
+
+void NSURLConnection::setHeldDataLength(size_t bytes)
+{
+    heldDataLength_ = bytes;
+    resumeDataIfDrained();
+}
+
+bool NSURLConnection::shouldPauseData()
+{
+    dataPaused_ = highWaterMark_ > 0 && waitingDataLength() >= highWaterMark_;
+    return dataPaused_;
+}
+
+void NSURLConnection::resumeDataIfDrained()
+{
+    if (!dataPaused_ || state_ != State::loading)
+        return;
+    if (highWaterMark_ > 0 && waitingDataLength() > highWaterMark_ / 2)
+        return;
+    dataPaused_ = false;
+    // The loader may hand over what curl kept at once: those bytes are queued, not delivered.
+    URLLoader::forCurrentThread().resume(this);
 }
 
 void NSURLConnection::cancel()

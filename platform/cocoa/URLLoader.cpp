@@ -146,7 +146,9 @@ struct URLLoader::Transfer {
     curl_slist* headers = nullptr;
     bool isFile = false;
     bool responseQueued = false;
+    bool answered = false;
     bool redirecting = false;
+    bool paused = false;
     std::shared_ptr<NSHTTPURLResponse> redirectResponse;
 
     ~Transfer()
@@ -211,6 +213,10 @@ bool URLLoader::Transfer::configure(const NSURLRequest& request)
         return true;
     if (!isToken(request.HTTPMethod()))
         return false;
+    // Until the server answers, a failure must not leave the connection in curl's cache: a
+    // request curl refuses to send (a URL of a mebibyte, say) fails after connecting, and the
+    // open connection would otherwise stay behind, in whatever state the refusal left it.
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxyList().c_str());
@@ -327,6 +333,25 @@ void URLLoader::stop(const NSURLConnection* connection)
     }
 }
 
+URLLoader::Transfer* URLLoader::transferOf(const NSURLConnection* connection)
+{
+    for (const auto& [easy, transfer] : transfers_) {
+        if (transfer->connection.get() == connection)
+            return transfer.get();
+    }
+    return nullptr;
+}
+
+void URLLoader::resume(const NSURLConnection* connection)
+{
+    Transfer* transfer = transferOf(connection);
+    if (!transfer || !std::exchange(transfer->paused, false))
+        return;
+    // curl may hand what it kept to the write callback right here (which only queues it, and
+    // may pause again); the rest goes on from the next socket or timer event it asks for.
+    curl_easy_pause(transfer->easy, CURLPAUSE_CONT);
+}
+
 void URLLoader::remove(std::map<CURL*, std::unique_ptr<Transfer>>::iterator it)
 {
     // The transfer may hold the last reference to its connection; let it go after the map is
@@ -429,6 +454,8 @@ size_t URLLoader::headerCallback(char* bytes, size_t size, size_t count, void* d
 {
     auto& transfer = *static_cast<Transfer*>(data);
     const size_t length = size * count;
+    if (!std::exchange(transfer.answered, true))
+        curl_easy_setopt(transfer.easy, CURLOPT_FORBID_REUSE, 0L);
     const std::string_view line(bytes, length);
     if (transfer.isFile || (line != "\r\n" && line != "\n"))
         return length;
@@ -457,6 +484,11 @@ size_t URLLoader::writeCallback(char* bytes, size_t size, size_t count, void* da
     if (transfer.redirecting)
         return length;
     transfer.queueResponse();
+    // Back-pressure: curl keeps these bytes and offers them again once resumed.
+    if (!transfer.isFile && transfer.connection->shouldPauseData()) {
+        transfer.paused = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
     transfer.connection->queueData(bytes, length);
     return length;
 }

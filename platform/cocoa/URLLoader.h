@@ -26,6 +26,8 @@ public:
     bool start(const std::shared_ptr<NSURLConnection>& connection);
     // Drops the connection's transfer, if it has one.
     void stop(const NSURLConnection* connection);
+    // Lets a transfer paused by back-pressure go on; nothing is delivered from inside this call.
+    void resume(const NSURLConnection* connection);
 
 private:
     struct Transfer;
@@ -42,6 +44,7 @@ private:
     void finishTransfers();
     void finish(CURL* easy, CURLcode result);
     void remove(std::map<CURL*, std::unique_ptr<Transfer>>::iterator it);
+    Transfer* transferOf(const NSURLConnection* connection);
 
     NSRunLoop& runLoop_;
     CURLM* multi_;

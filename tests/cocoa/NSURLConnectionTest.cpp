@@ -250,6 +250,68 @@ TEST_F(URLConnectionTest, ConnectionRefused)
     EXPECT_EQ(recorder.errorCode(), NSURLErrorCannotConnectToHost);
 }
 
+// libcurl connects, then refuses to send a request of more than a mebibyte; the connection it
+// made must not stay open in its cache.
+TEST_F(URLConnectionTest, ARequestTooLargeToSendFailsAndLeavesNoConnectionOpen)
+{
+    server.respond("GET", "/small", 200, "ok");
+    load(server.url("/small"));
+    EXPECT_EQ(recorder.events, (Events{"response", "data", "finish"}));
+    ASSERT_TRUE(runLoopUntil([&] { return server.openConnectionCount() == 0; }, "the first load's connection closed", 5));
+
+    recorder = Recorder{};
+    load(server.url("/" + std::string(1 << 20, 'a')));
+    EXPECT_EQ(recorder.events, (Events{"fail"}));
+    EXPECT_TRUE(runLoopUntil([&] { return server.openConnectionCount() == 0; }, "the refused request's connection closed", 5));
+}
+
+// A delegate that holds every byte it receives pauses the transfer at the high-water mark: no
+// more than one write of curl's (16 KiB) passes it, a body that inflates included. Giving the
+// bytes up resumes the transfer and the whole body arrives, in order.
+TEST_F(URLConnectionTest, HeldBytesPauseTheTransferAtTheHighWaterMarkUntilTheyAreGivenUp)
+{
+    std::string body(8 << 20, '\0');
+    for (size_t i = 0; i < body.size(); ++i)
+        body[i] = static_cast<char>((i * 2654435761u) >> 13);
+    const std::string zeros(32 << 20, '\0');
+    const std::string gzipped = gzipCompressed(zeros);
+    server.respond("GET", "/plain", 200, body);
+    server.on("GET", "/gzip", [gzipped](const httplib::Request&, httplib::Response& response) {
+        response.set_header("Content-Encoding", "gzip");
+        response.set_content(gzipped, "application/octet-stream");
+    });
+    constexpr size_t mark = 256 << 10;
+    constexpr size_t oneWrite = 16 << 10;
+    const std::pair<const char*, const std::string*> cases[] = {{"/plain", &body}, {"/gzip", &zeros}};
+    for (const auto& [path, expected] : cases) {
+        SCOPED_TRACE(path);
+        std::string received;
+        bool holding = true;
+        bool ended = false;
+        NSURLConnectionDelegate delegate;
+        delegate.connectionDidReceiveData = [&](NSURLConnection& c, const std::shared_ptr<NSData>& data) {
+            received += data->stringView();
+            c.setHeldDataLength(holding ? received.size() : 0);
+        };
+        delegate.connectionDidFinishLoading = [&](NSURLConnection&) { ended = true; };
+        delegate.connectionDidFailWithError = [&](NSURLConnection&, const std::shared_ptr<NSError>&) { ended = true; };
+        connection = NSURLConnection::connectionWithRequestDelegate(
+            NSURLRequest::requestWithURL(NSURL::URLWithString(server.url(path))), delegate);
+        connection->setDataHighWaterMark(mark);
+        ASSERT_TRUE(runLoopUntil([&] { return connection->isDataPaused(); }, "the transfer paused"));
+        runLoopFor(0.2);
+        EXPECT_TRUE(connection->isDataPaused());
+        EXPECT_GE(received.size() + oneWrite, mark);
+        EXPECT_LE(received.size(), mark + oneWrite);
+
+        holding = false;
+        connection->setHeldDataLength(0);
+        ASSERT_TRUE(runLoopUntil([&] { return ended; }, "the load ended"));
+        EXPECT_EQ(received.size(), expected->size());
+        EXPECT_TRUE(received == *expected);
+    }
+}
+
 TEST_F(URLConnectionTest, IdleLoadTimesOut)
 {
     // Shared with the server's thread, which may wake only after the test body has ended.

@@ -2,6 +2,7 @@
 // object called through NPN_Invoke: attributes logged in order, the local-security exports of each
 // build, the scripting methods with their state, answer overrides, movie-side calls, object counts.
 #include "FakePlayerHost.h"
+#include "BrowserTable.h"
 
 #include <gtest/gtest.h>
 
@@ -279,10 +280,10 @@ TEST_F(FakeFlashTest, ObjectsAreCountedAndOutliveTheirInstanceSafely)
     host.view->stop();
     host.log.clear();
     NPVariant after{};
-    EXPECT_FALSE(host.object->_class->invoke(host.object, NPN_GetStringIdentifier("Play"), nullptr, 0, &after));
+    EXPECT_FALSE(host.object->_class->invoke(host.object, browserTable().getstringidentifier("Play"), nullptr, 0, &after));
     EXPECT_EQ(after.type, NPVariantType_Void);
     EXPECT_EQ(host.lines("NPO_Invoke"), std::vector<std::string>{"NPO_Invoke Play() -> failed (instance gone)"});
-    NPN_ReleaseObject(answer);
+    browserTable().releaseobject(answer);
     host.releaseObject();
     EXPECT_EQ(host.log.control("count live"), before);
     EXPECT_EQ(host.log.control("count allocated") - host.log.control("count deallocated"), before);
@@ -295,17 +296,17 @@ TEST_F(FakeFlashTest, DottedPathsReachNestedObjects)
     ASSERT_TRUE(host.start({{"kit-paths", "1"}}));
     const NPNetscapeFuncs& browser = host.package->browserFunctions();
     NPP npp = host.view->plugin();
-    EXPECT_TRUE(browser.hasproperty(npp, host.object, NPN_GetStringIdentifier("kit")));
-    EXPECT_FALSE(browser.hasproperty(npp, host.object, NPN_GetStringIdentifier("Play")));
+    EXPECT_TRUE(browser.hasproperty(npp, host.object, browserTable().getstringidentifier("kit")));
+    EXPECT_FALSE(browser.hasproperty(npp, host.object, browserTable().getstringidentifier("Play")));
     NPVariant kit{}, items{}, item{}, count{};
-    ASSERT_TRUE(browser.getproperty(npp, host.object, NPN_GetStringIdentifier("kit"), &kit));
+    ASSERT_TRUE(browser.getproperty(npp, host.object, browserTable().getstringidentifier("kit"), &kit));
     ASSERT_EQ(kit.type, NPVariantType_Object);
-    ASSERT_TRUE(browser.getproperty(npp, kit.value.objectValue, NPN_GetStringIdentifier("items"), &items));
-    ASSERT_TRUE(browser.getproperty(npp, items.value.objectValue, NPN_GetIntIdentifier(0), &item));
-    ASSERT_TRUE(browser.getproperty(npp, items.value.objectValue, NPN_GetStringIdentifier("count"), &count));
+    ASSERT_TRUE(browser.getproperty(npp, kit.value.objectValue, browserTable().getstringidentifier("items"), &items));
+    ASSERT_TRUE(browser.getproperty(npp, items.value.objectValue, browserTable().getintidentifier(0), &item));
+    ASSERT_TRUE(browser.getproperty(npp, items.value.objectValue, browserTable().getstringidentifier("count"), &count));
     EXPECT_EQ(describeVariant(count), "int:1");
-    EXPECT_FALSE(browser.getproperty(npp, items.value.objectValue, NPN_GetIntIdentifier(1), &count));
-    EXPECT_TRUE(browser.hasmethod(npp, item.value.objectValue, NPN_GetStringIdentifier("echo")));
+    EXPECT_FALSE(browser.getproperty(npp, items.value.objectValue, browserTable().getintidentifier(1), &count));
+    EXPECT_TRUE(browser.hasmethod(npp, item.value.objectValue, browserTable().getstringidentifier("echo")));
     NPVariant echoed{};
     const std::vector<NPVariant> arguments{of(3.7), of(false)};
     ASSERT_TRUE(host.view->invoke(item.value.objectValue, "echo", arguments, &echoed));
@@ -313,7 +314,7 @@ TEST_F(FakeFlashTest, DottedPathsReachNestedObjects)
     EXPECT_EQ(host.lines("NPO_Invoke"),
         std::vector<std::string>{"NPO_Invoke kit.items.0.echo(double:3.7, false) -> string:\"double:3.7, false\""});
     for (NPVariant* variant : {&kit, &items, &item, &echoed})
-        NPN_ReleaseVariantValue(variant);
+        browserTable().releasevariantvalue(variant);
     host.releaseObject();
     EXPECT_EQ(host.log.control("count live"), 0);
 }

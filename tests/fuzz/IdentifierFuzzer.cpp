@@ -1,6 +1,6 @@
 // Names from arbitrary bytes: the strict UTF-8 check must agree with a decoder written the other
 // way round (decode, then judge the code point), and every accepted name must come back whole.
-#include "host/BrowserFunctions.h"
+#include "BrowserTable.h"
 #include "host/IdentifierSet.h"
 #include "host/UTF8.h"
 
@@ -46,14 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bool valid = UTF8::isValid(name);
     if (valid != referenceValid(name))
         std::abort();
-    NPIdentifier identifier = NPN_GetStringIdentifier(name.c_str());
+    NPIdentifier identifier = browserTable().getstringidentifier(name.c_str());
     if ((identifier != nullptr) != valid)
         std::abort();
     if (identifier) {
-        NPUTF8* copy = NPN_UTF8FromIdentifier(identifier);
-        if (!copy || name != copy || NPN_GetStringIdentifier(copy) != identifier)
+        NPUTF8* copy = browserTable().utf8fromidentifier(identifier);
+        if (!copy || name != copy || browserTable().getstringidentifier(copy) != identifier)
             std::abort();
-        NPN_MemFree(copy);
+        browserTable().memfree(copy);
     }
     return 0;
 }

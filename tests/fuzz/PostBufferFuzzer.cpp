@@ -40,7 +40,7 @@ void checkBlankLine(std::span<const uint8_t> data)
     const size_t location = WebPluginDataExtras::_web_locationAfterFirstBlankLine(data);
     if (location == WebPluginDataExtras::NSNotFound)
         return;
-    require(location >= 2 && location < data.size() && data[location - 1] == '\n');
+    require(location >= 2 && location <= data.size() && data[location - 1] == '\n');
 }
 
 void checkSplit(std::span<const uint8_t> data)

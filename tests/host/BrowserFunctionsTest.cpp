@@ -1,8 +1,11 @@
 // The browser table: every slot filled; forwarding functions land on the view of the instance,
 // arguments in the view method's order; no view answers the zero value and leaves outputs alone;
 // objects, variants and memory.
-#include "host/BrowserFunctions.h"
+#include "BrowserTable.h"
 
+#include "host/IdentifierSet.h"
+
+#include <Vantorel/Cocoa/NSLog.h>
 #include <Vantorel/QZNetscapePlugin.h>
 #include <Vantorel/QZNetscapePluginView.h>
 
@@ -17,6 +20,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -40,11 +44,6 @@ TEST(BrowserTable, HoldsItsSizeVersionAndEverySlot)
         std::memcpy(&slot, slots + i * sizeof(void*), sizeof slot);
         EXPECT_NE(slot, nullptr) << "slot " << i;
     }
-    EXPECT_EQ(funcs.intfromidentifier, &NPN_IntFromIdentifier);
-    EXPECT_EQ(funcs.getstringidentifier, &NPN_GetStringIdentifier);
-    EXPECT_EQ(funcs.createobject, &NPN_CreateObject);
-    EXPECT_EQ(funcs.releaseobject, &NPN_ReleaseObject);
-    EXPECT_EQ(funcs.releasevariantvalue, &NPN_ReleaseVariantValue);
 }
 
 // ---- Forwarding
@@ -207,7 +206,7 @@ std::vector<Forwarding> forwardings()
     NPRect* rect = token<NPRect>(0x80);
     RgnHandle region = token<OpaqueRgnHandle>(0x90);
     void* buffer = token<void>(0xA0);
-    NPIdentifier name = NPN_GetStringIdentifier("name");
+    NPIdentifier name = browserTable().getstringidentifier("name");
     constexpr long none = NPERR_INVALID_INSTANCE_ERROR;
     return {
         {call("getURL", "u", "t"), 101, none, [](auto& f, NPP p) { return long(f.geturl(p, "u", "t")); }},
@@ -219,7 +218,7 @@ std::vector<Forwarding> forwardings()
          [=](auto& f, NPP p) { return long(f.posturlnotify(p, "u", "t", 3, "abc", false, data)); }},
         {call("newStream", "text/plain", "t", streamOut), 105, none,
          [=](auto& f, NPP p) { return long(f.newstream(p, const_cast<char*>("text/plain"), "t", streamOut)); }},
-        {call("write", stream, 9L, buffer), 106, 0, [=](auto& f, NPP p) { return long(f.write(p, stream, 9, buffer)); }},
+        {call("write", stream, 9L, buffer), -1, -1, [=](auto& f, NPP p) { return long(f.write(p, stream, 9, buffer)); }},
         {call("destroyStream", stream, 2L), 107, none,
          [=](auto& f, NPP p) { return long(f.destroystream(p, stream, NPRES_USER_BREAK)); }},
         {call("status", "hello"), 0, 0, [](auto& f, NPP p) { return f.status(p, "hello"), 0L; }},
@@ -284,8 +283,8 @@ TEST_F(ForwardingTest, CallsLandOnTheInstancesViewWithTheirArguments)
     auto view = RecordingView::make();
     auto bystander = RecordingView::make();
     QZNetscapePluginView::setCurrentPluginView(bystander.get());
-    NPP_t instance{nullptr, view.get()};
-    expectEachLandsOn(*view, &instance, "ndata");
+    LiveRecord instance(view.get());
+    expectEachLandsOn(*view, instance, "ndata");
     EXPECT_TRUE(bystander->calls.empty());
 }
 
@@ -293,9 +292,9 @@ TEST_F(ForwardingTest, WithoutNdataCallsLandOnTheViewBeingStarted)
 {
     auto view = RecordingView::make();
     QZNetscapePluginView::setCurrentPluginView(view.get());
-    NPP_t withoutNdata{token<void>(0x1), nullptr};
+    LiveRecord withoutNdata(nullptr, token<void>(0x1));
     expectEachLandsOn(*view, nullptr, "null instance");
-    expectEachLandsOn(*view, &withoutNdata, "instance without ndata");
+    expectEachLandsOn(*view, withoutNdata, "instance without ndata");
 }
 
 TEST_F(ForwardingTest, WithoutAViewEachAnswersItsZeroValue)
@@ -308,6 +307,66 @@ TEST_F(ForwardingTest, WithoutAViewEachAnswersItsZeroValue)
     EXPECT_EQ(funcs.uagent(nullptr), nullptr);
 }
 
+// A record kept by the plug-in past its instance's end still names the view in its bytes; it is
+// not live, so it is never read and the call finds no view, not even the one being started.
+TEST_F(ForwardingTest, ARecordThatIsNotLiveIsAnsweredAsNoView)
+{
+    auto view = RecordingView::make();
+    QZNetscapePluginView::setCurrentPluginView(view.get());
+    NPP_t stale{nullptr, view.get()};
+    for (const Forwarding& f : forwardings())
+        EXPECT_EQ(f.run(funcs, &stale), f.answerWithoutView) << f.expectedCall;
+    EXPECT_TRUE(view->calls.empty()) << view->calls.front();
+}
+
+// A plug-in's own thread: every function but the memory ones answers as without a view, touches
+// neither the view nor the identifier set nor an object, and the process logs it once.
+TEST_F(ForwardingTest, OffTheMainThreadEveryFunctionButTheMemoryOnesFailsAndOneLineIsLogged)
+{
+    auto view = RecordingView::make();
+    LiveRecord instance(view.get());
+    const std::vector<Forwarding> rows = forwardings();
+    const NPIdentifier known = funcs.getstringidentifier("known");
+    const size_t strings = IdentifierSet::shared().stringCount();
+    const size_t numbers = IdentifierSet::shared().numberCount();
+    NPClass plain{};
+    NPObject* object = funcs.createobject(nullptr, &plain);
+    NPVariant variant{NPVariantType_Object, {}};
+    variant.value.objectValue = object;
+    std::vector<std::string> logged;
+    NSLogSink previous = NSLogSetSink([&](const std::string& line) { logged.push_back(line); });
+
+    std::thread([&] {
+        for (int round = 0; round < 2; ++round) {
+            for (const Forwarding& f : rows)
+                EXPECT_EQ(f.run(funcs, instance), f.answerWithoutView) << f.expectedCall;
+            EXPECT_EQ(funcs.getstringidentifier("off-thread"), nullptr);
+            EXPECT_EQ(funcs.getstringidentifier("known"), nullptr);
+            EXPECT_EQ(funcs.getintidentifier(7), nullptr);
+            EXPECT_FALSE(funcs.identifierisstring(known));
+            EXPECT_EQ(funcs.utf8fromidentifier(known), nullptr);
+            EXPECT_EQ(funcs.createobject(nullptr, &plain), nullptr);
+            EXPECT_EQ(funcs.retainobject(object), nullptr);
+            funcs.releaseobject(object);
+            funcs.releasevariantvalue(&variant);
+            void* block = funcs.memalloc(32);
+            EXPECT_NE(block, nullptr);
+            funcs.memfree(block);
+            EXPECT_EQ(funcs.memflush(5), 5u);
+        }
+    }).join();
+    NSLogSetSink(previous);
+
+    EXPECT_TRUE(view->calls.empty()) << view->calls.front();
+    EXPECT_EQ(IdentifierSet::shared().stringCount(), strings);
+    EXPECT_EQ(IdentifierSet::shared().numberCount(), numbers);
+    EXPECT_EQ(object->referenceCount, 1u);
+    EXPECT_EQ(variant.type, NPVariantType_Object);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_THAT(logged[0], testing::HasSubstr("off the main thread"));
+    funcs.releaseobject(object);
+}
+
 TEST_F(ForwardingTest, WithoutAViewOutputsStayUntouched)
 {
     NPObject* object = token<NPObject>(0x1234);
@@ -318,7 +377,7 @@ TEST_F(ForwardingTest, WithoutAViewOutputsStayUntouched)
     EXPECT_EQ(stream, token<NPStream>(0x5678));
     NPVariant result{NPVariantType_Int32, {}};
     result.value.intValue = 77;
-    EXPECT_FALSE(funcs.invoke(nullptr, object, NPN_GetStringIdentifier("f"), nullptr, 0, &result));
+    EXPECT_FALSE(funcs.invoke(nullptr, object, browserTable().getstringidentifier("f"), nullptr, 0, &result));
     EXPECT_EQ(result.type, NPVariantType_Int32);
     EXPECT_EQ(result.value.intValue, 77);
 }
@@ -326,21 +385,21 @@ TEST_F(ForwardingTest, WithoutAViewOutputsStayUntouched)
 TEST_F(ForwardingTest, ScriptingCallsWithoutTheirSubjectFailBeforeTheView)
 {
     auto view = RecordingView::make();
-    NPP_t instance{nullptr, view.get()};
+    LiveRecord instance(view.get());
     NPObject* object = token<NPObject>(0x10);
-    NPIdentifier name = NPN_GetStringIdentifier("name");
+    NPIdentifier name = browserTable().getstringidentifier("name");
     NPVariant result{};
-    EXPECT_FALSE(funcs.invoke(&instance, nullptr, name, nullptr, 0, &result));
-    EXPECT_FALSE(funcs.invoke(&instance, object, nullptr, nullptr, 0, &result));
-    EXPECT_FALSE(funcs.invokeDefault(&instance, nullptr, nullptr, 0, &result));
-    EXPECT_FALSE(funcs.evaluate(&instance, object, nullptr, &result));
-    EXPECT_FALSE(funcs.getproperty(&instance, object, nullptr, &result));
-    EXPECT_FALSE(funcs.setproperty(&instance, nullptr, name, &result));
-    EXPECT_FALSE(funcs.removeproperty(&instance, nullptr, name));
-    EXPECT_FALSE(funcs.hasproperty(&instance, object, nullptr));
-    EXPECT_FALSE(funcs.hasmethod(&instance, nullptr, name));
-    funcs.invalidaterect(&instance, nullptr);
-    funcs.invalidateregion(&instance, nullptr);
+    EXPECT_FALSE(funcs.invoke(instance, nullptr, name, nullptr, 0, &result));
+    EXPECT_FALSE(funcs.invoke(instance, object, nullptr, nullptr, 0, &result));
+    EXPECT_FALSE(funcs.invokeDefault(instance, nullptr, nullptr, 0, &result));
+    EXPECT_FALSE(funcs.evaluate(instance, object, nullptr, &result));
+    EXPECT_FALSE(funcs.getproperty(instance, object, nullptr, &result));
+    EXPECT_FALSE(funcs.setproperty(instance, nullptr, name, &result));
+    EXPECT_FALSE(funcs.removeproperty(instance, nullptr, name));
+    EXPECT_FALSE(funcs.hasproperty(instance, object, nullptr));
+    EXPECT_FALSE(funcs.hasmethod(instance, nullptr, name));
+    funcs.invalidaterect(instance, nullptr);
+    funcs.invalidateregion(instance, nullptr);
     EXPECT_TRUE(view->calls.empty());
 }
 
@@ -380,9 +439,9 @@ TEST_F(ForwardingTest, TheViewLivesUntilTheForwardedCallReturns)
     view->destroyed = &destroyed;
     view->destroyedDuringCall = &destroyedDuringCall;
     view->owner = &view;
-    NPP_t instance{nullptr, view.get()};
+    LiveRecord instance(view.get());
 
-    funcs.forceredraw(&instance);
+    funcs.forceredraw(instance);
     EXPECT_FALSE(destroyedDuringCall);
     EXPECT_TRUE(destroyed);
 }
@@ -393,33 +452,33 @@ TEST(PlainViewAnswers, StreamsAreRefusedAndScriptingFailsWithVoid)
 {
     NPNetscapeFuncs funcs = filledTable();
     auto view = QZNetscapePluginView::create(NSZeroRect, nullptr, "application/x-probe");
-    NPP_t instance{nullptr, view.get()};
+    LiveRecord instance(view.get());
     NPStream* stream = nullptr;
-    EXPECT_EQ(funcs.newstream(&instance, const_cast<char*>("text/plain"), "_blank", &stream), NPERR_GENERIC_ERROR);
+    EXPECT_EQ(funcs.newstream(instance, const_cast<char*>("text/plain"), "_blank", &stream), NPERR_GENERIC_ERROR);
     EXPECT_EQ(stream, nullptr);
     char bytes[] = "abc";
-    EXPECT_EQ(funcs.write(&instance, nullptr, 3, bytes), 1);
-    EXPECT_EQ(funcs.destroystream(&instance, nullptr, NPRES_DONE), NPERR_GENERIC_ERROR);
+    EXPECT_EQ(funcs.write(instance, nullptr, 3, bytes), -1); // a failure, not "1 byte taken"
+    EXPECT_EQ(funcs.destroystream(instance, nullptr, NPRES_DONE), NPERR_GENERIC_ERROR);
     EXPECT_EQ(funcs.requestread(nullptr, nullptr), NPERR_GENERIC_ERROR);
 
     NPObject* window = token<NPObject>(0x1);
-    EXPECT_EQ(funcs.getvalue(&instance, NPNVWindowNPObject, &window), NPERR_NO_ERROR);
+    EXPECT_EQ(funcs.getvalue(instance, NPNVWindowNPObject, &window), NPERR_NO_ERROR);
     EXPECT_EQ(window, nullptr);
     NPObject* element = token<NPObject>(0x1);
-    EXPECT_EQ(funcs.getvalue(&instance, NPNVPluginElementNPObject, &element), NPERR_NO_ERROR);
+    EXPECT_EQ(funcs.getvalue(instance, NPNVPluginElementNPObject, &element), NPERR_NO_ERROR);
     EXPECT_EQ(element, nullptr);
     for (NPNVariable supports : {NPNVsupportsQuickDrawBool, NPNVsupportsCoreGraphicsBool, NPNVsupportsOpenGLBool}) {
         NPBool value = false;
-        EXPECT_EQ(funcs.getvalue(&instance, supports, &value), NPERR_NO_ERROR);
+        EXPECT_EQ(funcs.getvalue(instance, supports, &value), NPERR_NO_ERROR);
         EXPECT_TRUE(value);
     }
     int32_t untouched = 99;
-    EXPECT_EQ(funcs.getvalue(&instance, 12345, &untouched), NPERR_GENERIC_ERROR);
+    EXPECT_EQ(funcs.getvalue(instance, 12345, &untouched), NPERR_GENERIC_ERROR);
     EXPECT_EQ(untouched, 99);
-    EXPECT_EQ(funcs.getvalue(&instance, NPNVsupportsOpenGLBool, nullptr), NPERR_GENERIC_ERROR);
+    EXPECT_EQ(funcs.getvalue(instance, NPNVsupportsOpenGLBool, nullptr), NPERR_GENERIC_ERROR);
 
     NPObject object{};
-    NPIdentifier name = NPN_GetStringIdentifier("anything");
+    NPIdentifier name = browserTable().getstringidentifier("anything");
     NPString script{"1", 1};
     auto garbage = [] {
         NPVariant v{NPVariantType_Int32, {}};
@@ -428,33 +487,33 @@ TEST(PlainViewAnswers, StreamsAreRefusedAndScriptingFailsWithVoid)
     };
     auto isVoid = [](const NPVariant& v) { return v.type == NPVariantType_Void && v.value.objectValue == nullptr; };
     NPVariant result = garbage();
-    EXPECT_FALSE(funcs.invoke(&instance, &object, name, nullptr, 0, &result));
+    EXPECT_FALSE(funcs.invoke(instance, &object, name, nullptr, 0, &result));
     EXPECT_TRUE(isVoid(result));
     result = garbage();
-    EXPECT_FALSE(funcs.invokeDefault(&instance, &object, nullptr, 0, &result));
+    EXPECT_FALSE(funcs.invokeDefault(instance, &object, nullptr, 0, &result));
     EXPECT_TRUE(isVoid(result));
     result = garbage();
-    EXPECT_FALSE(funcs.evaluate(&instance, &object, &script, &result));
+    EXPECT_FALSE(funcs.evaluate(instance, &object, &script, &result));
     EXPECT_TRUE(isVoid(result));
     result = garbage();
-    EXPECT_FALSE(funcs.getproperty(&instance, &object, name, &result));
+    EXPECT_FALSE(funcs.getproperty(instance, &object, name, &result));
     EXPECT_TRUE(isVoid(result));
-    EXPECT_FALSE(funcs.invoke(&instance, &object, name, nullptr, 0, nullptr));
-    EXPECT_FALSE(funcs.setproperty(&instance, &object, name, &result));
-    EXPECT_FALSE(funcs.removeproperty(&instance, &object, name));
-    EXPECT_FALSE(funcs.hasproperty(&instance, &object, name));
-    EXPECT_FALSE(funcs.hasmethod(&instance, &object, name));
+    EXPECT_FALSE(funcs.invoke(instance, &object, name, nullptr, 0, nullptr));
+    EXPECT_FALSE(funcs.setproperty(instance, &object, name, &result));
+    EXPECT_FALSE(funcs.removeproperty(instance, &object, name));
+    EXPECT_FALSE(funcs.hasproperty(instance, &object, name));
+    EXPECT_FALSE(funcs.hasmethod(instance, &object, name));
 }
 
 TEST(PlainViewAnswers, UserAgentIsTheBuiltInOneAndItsTextStaysValid)
 {
     NPNetscapeFuncs funcs = filledTable();
     auto view = QZNetscapePluginView::create(NSZeroRect, nullptr, "application/x-probe");
-    NPP_t instance{nullptr, view.get()};
-    const char* first = funcs.uagent(&instance);
+    LiveRecord instance(view.get());
+    const char* first = funcs.uagent(instance);
     ASSERT_NE(first, nullptr);
     EXPECT_STREQ(first, QZNetscapePluginView::builtInUserAgent);
-    EXPECT_EQ(funcs.uagent(&instance), first);
+    EXPECT_EQ(funcs.uagent(instance), first);
     view.reset();
     EXPECT_STREQ(first, QZNetscapePluginView::builtInUserAgent);
 }
@@ -492,36 +551,36 @@ struct CountingClass {
 TEST(Objects, RecordWithoutAllocateIsOurOwnAndFreedAtTheLastRelease)
 {
     NPClass plain{};
-    NPObject* object = NPN_CreateObject(nullptr, &plain);
+    NPObject* object = browserTable().createobject(nullptr, &plain);
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->_class, &plain);
     EXPECT_EQ(object->referenceCount, 1u);
     EXPECT_EQ(object->jsObject, nullptr);
-    EXPECT_EQ(NPN_RetainObject(object), object);
+    EXPECT_EQ(browserTable().retainobject(object), object);
     EXPECT_EQ(object->referenceCount, 2u);
-    NPN_ReleaseObject(object);
+    browserTable().releaseobject(object);
     EXPECT_EQ(object->referenceCount, 1u);
-    NPN_ReleaseObject(object); // freed with free: the leak checker sees nothing left
-    EXPECT_EQ(NPN_CreateObject(nullptr, nullptr), nullptr);
-    EXPECT_EQ(NPN_RetainObject(nullptr), nullptr);
-    NPN_ReleaseObject(nullptr);
+    browserTable().releaseobject(object); // freed with free: the leak checker sees nothing left
+    EXPECT_EQ(browserTable().createobject(nullptr, nullptr), nullptr);
+    EXPECT_EQ(browserTable().retainobject(nullptr), nullptr);
+    browserTable().releaseobject(nullptr);
 }
 
 TEST(Objects, ClassFunctionsAllocateAndDeallocate)
 {
     NPClass counting = CountingClass::npClass();
-    NPP_t instance{};
+    LiveRecord instance(nullptr);
     CountingClass::allocations = CountingClass::deallocations = 0;
-    NPObject* object = NPN_CreateObject(&instance, &counting);
+    NPObject* object = browserTable().createobject(instance, &counting);
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->referenceCount, 1u);
     EXPECT_EQ(object->_class, &counting);
-    NPN_ReleaseObject(object);
+    browserTable().releaseobject(object);
     EXPECT_EQ(CountingClass::allocations, 1);
     EXPECT_EQ(CountingClass::deallocations, 1);
 
     CountingClass::refuse = true;
-    EXPECT_EQ(NPN_CreateObject(&instance, &counting), nullptr);
+    EXPECT_EQ(browserTable().createobject(instance, &counting), nullptr);
     CountingClass::refuse = false;
 }
 
@@ -530,7 +589,7 @@ TEST(Objects, ARecordAlreadyAtZeroIsLeftAlone)
     NPClass counting = CountingClass::npClass();
     CountingClass::deallocations = 0;
     NPObject object{&counting, 0, nullptr};
-    NPN_ReleaseObject(&object);
+    browserTable().releaseobject(&object);
     EXPECT_EQ(object.referenceCount, 0u);
     EXPECT_EQ(CountingClass::deallocations, 0);
 }
@@ -539,37 +598,37 @@ TEST(Variants, ReleaseGivesBackWhatTheyOwn)
 {
     NPClass plain{};
     NPVariant object{NPVariantType_Object, {}};
-    object.value.objectValue = NPN_CreateObject(nullptr, &plain);
-    NPN_ReleaseVariantValue(&object);
+    object.value.objectValue = browserTable().createobject(nullptr, &plain);
+    browserTable().releasevariantvalue(&object);
     EXPECT_EQ(object.type, NPVariantType_Void);
     EXPECT_EQ(object.value.objectValue, nullptr);
 
     NPVariant string{NPVariantType_String, {}};
-    auto* characters = static_cast<NPUTF8*>(NPN_MemAlloc(4));
+    auto* characters = static_cast<NPUTF8*>(browserTable().memalloc(4));
     std::memcpy(characters, "abc", 4);
     string.value.stringValue = {characters, 3};
-    NPN_ReleaseVariantValue(&string);
+    browserTable().releasevariantvalue(&string);
     EXPECT_EQ(string.type, NPVariantType_Void);
     EXPECT_EQ(string.value.stringValue.UTF8Characters, nullptr);
     EXPECT_EQ(string.value.stringValue.UTF8Length, 0u);
 
     NPVariant boolean{NPVariantType_Bool, {}};
     boolean.value.boolValue = true;
-    NPN_ReleaseVariantValue(&boolean);
+    browserTable().releasevariantvalue(&boolean);
     EXPECT_EQ(boolean.type, NPVariantType_Void);
     EXPECT_TRUE(boolean.value.boolValue);
 
-    NPN_ReleaseVariantValue(nullptr);
+    browserTable().releasevariantvalue(nullptr);
 }
 
 TEST(Memory, AllocatesAndFreesWithTheCLibraryAndFlushesNothing)
 {
-    void* block = NPN_MemAlloc(100);
+    void* block = browserTable().memalloc(100);
     ASSERT_NE(block, nullptr);
     std::memset(block, 0xAB, 100);
     std::free(block); // plug-ins may free with free what the browser gave them, and vice versa
-    NPN_MemFree(std::malloc(8));
-    NPN_MemFree(nullptr);
+    browserTable().memfree(std::malloc(8));
+    browserTable().memfree(nullptr);
     NPNetscapeFuncs funcs = filledTable();
     EXPECT_EQ(funcs.memflush(123), 123u);
     funcs.reloadplugins(true);
@@ -589,10 +648,10 @@ TEST(ProbeCalls, BrowserCallsFromInsideNewLandOnTheRightView)
 
     // The instance's own view, and with a null instance the view being started.
     QZNetscapePluginView::setCurrentPluginView(started.get());
-    NPP_t instance{nullptr, other.get()};
+    LiveRecord instance(other.get());
     const char* names[] = {"new-calls"};
     const char* values[] = {"useragent useragent-null geturl"};
-    NPError error = plugin->NPP_New()(const_cast<char*>("application/x-probe"), &instance, NP_EMBED, 1,
+    NPError error = plugin->NPP_New()(const_cast<char*>("application/x-probe"), instance, NP_EMBED, 1,
                                       const_cast<char**>(names), const_cast<char**>(values), nullptr);
     QZNetscapePluginView::setCurrentPluginView(nullptr);
     EXPECT_EQ(error, NPERR_NO_ERROR);
@@ -607,11 +666,11 @@ TEST(ProbeCalls, BrowserCallsFromInsideNewLandOnTheRightView)
     log.clear();
     const char* destroyValues[] = {"useragent-null"};
     const char* destroyNames[] = {"destroy-calls"};
-    NPP_t second{nullptr, other.get()};
-    plugin->NPP_New()(const_cast<char*>("application/x-probe"), &second, NP_EMBED, 1,
+    LiveRecord second(other.get());
+    plugin->NPP_New()(const_cast<char*>("application/x-probe"), second, NP_EMBED, 1,
                       const_cast<char**>(destroyNames), const_cast<char**>(destroyValues), nullptr);
-    plugin->NPP_Destroy()(&second, nullptr);
-    plugin->NPP_Destroy()(&instance, nullptr);
+    plugin->NPP_Destroy()(second, nullptr);
+    plugin->NPP_Destroy()(instance, nullptr);
     EXPECT_THAT(log.lines(), testing::Contains("NPN_UserAgent(NULL) -> null"));
 }
 

@@ -1,5 +1,5 @@
 // NPRuntime identifiers: interned by content, strings and numbers apart, valid for the process.
-#include "host/BrowserFunctions.h"
+#include "BrowserTable.h"
 #include "host/IdentifierSet.h"
 #include "host/UTF8.h"
 
@@ -13,50 +13,50 @@ namespace {
 
 std::string utf8Of(NPIdentifier identifier)
 {
-    NPUTF8* copy = NPN_UTF8FromIdentifier(identifier);
+    NPUTF8* copy = browserTable().utf8fromidentifier(identifier);
     std::string text = copy ? copy : "<null>";
-    NPN_MemFree(copy);
+    browserTable().memfree(copy);
     return text;
 }
 
 TEST(Identifiers, EqualContentGivesOneIdentifierAndStringsNeverEqualNumbers)
 {
-    NPIdentifier name = NPN_GetStringIdentifier("play");
-    EXPECT_EQ(NPN_GetStringIdentifier(std::string("play").c_str()), name);
-    EXPECT_NE(NPN_GetStringIdentifier("Play"), name);
-    EXPECT_EQ(NPN_GetIntIdentifier(5), NPN_GetIntIdentifier(5));
-    EXPECT_NE(NPN_GetStringIdentifier("5"), NPN_GetIntIdentifier(5));
-    EXPECT_NE(NPN_GetIntIdentifier(0), nullptr);
+    NPIdentifier name = browserTable().getstringidentifier("play");
+    EXPECT_EQ(browserTable().getstringidentifier(std::string("play").c_str()), name);
+    EXPECT_NE(browserTable().getstringidentifier("Play"), name);
+    EXPECT_EQ(browserTable().getintidentifier(5), browserTable().getintidentifier(5));
+    EXPECT_NE(browserTable().getstringidentifier("5"), browserTable().getintidentifier(5));
+    EXPECT_NE(browserTable().getintidentifier(0), nullptr);
 
-    EXPECT_TRUE(NPN_IdentifierIsString(name));
-    EXPECT_FALSE(NPN_IdentifierIsString(NPN_GetIntIdentifier(5)));
-    EXPECT_FALSE(NPN_IdentifierIsString(nullptr));
+    EXPECT_TRUE(browserTable().identifierisstring(name));
+    EXPECT_FALSE(browserTable().identifierisstring(browserTable().getintidentifier(5)));
+    EXPECT_FALSE(browserTable().identifierisstring(nullptr));
 }
 
 TEST(Identifiers, ConversionsAnswerOnlyForTheirKind)
 {
     for (int32_t value : {0, -1, 7, INT32_MIN, INT32_MAX}) {
-        NPIdentifier number = NPN_GetIntIdentifier(value);
-        EXPECT_EQ(NPN_IntFromIdentifier(number), value);
-        EXPECT_EQ(NPN_UTF8FromIdentifier(number), nullptr);
+        NPIdentifier number = browserTable().getintidentifier(value);
+        EXPECT_EQ(browserTable().intfromidentifier(number), value);
+        EXPECT_EQ(browserTable().utf8fromidentifier(number), nullptr);
     }
-    EXPECT_EQ(NPN_IntFromIdentifier(NPN_GetStringIdentifier("5")), 0);
-    EXPECT_EQ(NPN_IntFromIdentifier(nullptr), 0);
-    EXPECT_EQ(NPN_UTF8FromIdentifier(nullptr), nullptr);
+    EXPECT_EQ(browserTable().intfromidentifier(browserTable().getstringidentifier("5")), 0);
+    EXPECT_EQ(browserTable().intfromidentifier(nullptr), 0);
+    EXPECT_EQ(browserTable().utf8fromidentifier(nullptr), nullptr);
 
-    EXPECT_EQ(utf8Of(NPN_GetStringIdentifier("")), "");
-    EXPECT_EQ(utf8Of(NPN_GetStringIdentifier("\u65E5\u672C\u8A9E")), "\u65E5\u672C\u8A9E");
-    EXPECT_EQ(utf8Of(NPN_GetStringIdentifier("a\U0001F600b")), "a\U0001F600b");
+    EXPECT_EQ(utf8Of(browserTable().getstringidentifier("")), "");
+    EXPECT_EQ(utf8Of(browserTable().getstringidentifier("\u65E5\u672C\u8A9E")), "\u65E5\u672C\u8A9E");
+    EXPECT_EQ(utf8Of(browserTable().getstringidentifier("a\U0001F600b")), "a\U0001F600b");
 }
 
 TEST(Identifiers, RefusedNamesAddNothing)
 {
     IdentifierSet& set = IdentifierSet::shared();
-    NPN_GetStringIdentifier("warm-up"); // the set exists from here on
+    browserTable().getstringidentifier("warm-up"); // the set exists from here on
     size_t before = set.stringCount();
-    EXPECT_EQ(NPN_GetStringIdentifier(nullptr), nullptr);
-    EXPECT_EQ(NPN_GetStringIdentifier("bad\xC0\x80"), nullptr);
-    EXPECT_EQ(NPN_GetStringIdentifier("\xED\xA0\x80"), nullptr);
+    EXPECT_EQ(browserTable().getstringidentifier(nullptr), nullptr);
+    EXPECT_EQ(browserTable().getstringidentifier("bad\xC0\x80"), nullptr);
+    EXPECT_EQ(browserTable().getstringidentifier("\xED\xA0\x80"), nullptr);
     EXPECT_EQ(set.stringCount(), before);
 }
 
@@ -64,32 +64,32 @@ TEST(Identifiers, SeveralAtOnceFollowTheirNames)
 {
     const NPUTF8* names[] = {"width", nullptr, "\xFF", "width"};
     NPIdentifier ids[4] = {};
-    NPN_GetStringIdentifiers(names, 4, ids);
-    EXPECT_EQ(ids[0], NPN_GetStringIdentifier("width"));
+    browserTable().getstringidentifiers(names, 4, ids);
+    EXPECT_EQ(ids[0], browserTable().getstringidentifier("width"));
     EXPECT_EQ(ids[1], nullptr);
     EXPECT_EQ(ids[2], nullptr);
     EXPECT_EQ(ids[3], ids[0]);
 
     auto untouched = reinterpret_cast<NPIdentifier>(0x1);
     NPIdentifier kept[1] = {untouched};
-    NPN_GetStringIdentifiers(names, 0, kept);
-    NPN_GetStringIdentifiers(names, -3, kept);
-    NPN_GetStringIdentifiers(nullptr, 1, kept);
+    browserTable().getstringidentifiers(names, 0, kept);
+    browserTable().getstringidentifiers(names, -3, kept);
+    browserTable().getstringidentifiers(nullptr, 1, kept);
     EXPECT_EQ(kept[0], untouched);
-    NPN_GetStringIdentifiers(names, 1, nullptr);
+    browserTable().getstringidentifiers(names, 1, nullptr);
 }
 
 TEST(Identifiers, IdentifiersSurviveTheSetGrowing)
 {
-    NPIdentifier first = NPN_GetStringIdentifier("first");
-    NPIdentifier number = NPN_GetIntIdentifier(-42);
+    NPIdentifier first = browserTable().getstringidentifier("first");
+    NPIdentifier number = browserTable().getintidentifier(-42);
     for (int i = 0; i < 20000; ++i) {
-        NPN_GetStringIdentifier(("grow" + std::to_string(i)).c_str());
-        NPN_GetIntIdentifier(i);
+        browserTable().getstringidentifier(("grow" + std::to_string(i)).c_str());
+        browserTable().getintidentifier(i);
     }
-    EXPECT_EQ(NPN_GetStringIdentifier("first"), first);
+    EXPECT_EQ(browserTable().getstringidentifier("first"), first);
     EXPECT_EQ(utf8Of(first), "first");
-    EXPECT_EQ(NPN_IntFromIdentifier(number), -42);
+    EXPECT_EQ(browserTable().intfromidentifier(number), -42);
 }
 
 struct Utf8Case {

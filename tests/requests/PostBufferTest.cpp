@@ -56,21 +56,27 @@ struct BlankLineCase {
     size_t expected;
 };
 
-TEST(PostBufferBlankLine, FindsTheFirstBlankLineOnlyWhereTheScanReaches)
+TEST(PostBufferBlankLine, FindsTheFirstBlankLineThatLiesInTheBuffer)
 {
     const BlankLineCase cases[] = {
         {"", NSNotFound},
-        {"\n\n", NSNotFound},
-        {"\r\n\r\n", NSNotFound},        // four bytes: never scanned
-        {"a\n\nb", NSNotFound},
+        {"\n", NSNotFound},
+        {"\r\n", 2},                     // CR LF at the very start, nothing after it
+        {"\n\n", 2},
+        {"\r\n\r\n", 2},
+        {"a\n\nb", 3},
         {"\n\nabc", 2},
         {"\r\nabc", 2},                  // CR LF at the very start
         {"\r\n\r\nabc", 2},              // ... wins over the CR LF CR LF it begins
         {"a: b\n\nxyz", 6},
         {"a: b\r\n\nxyz", 7},
         {"a: b\r\n\r\nxyz", 8},
-        {"a: b\n\nxy", NSNotFound},      // the blank line starts at size - 4
-        {"a: b\r\n\r\n", NSNotFound},    // blank line at the very end
+        {"a: b\n\nxy", 6},
+        {"a: b\n\n", 6},                 // blank lines that end the buffer
+        {"a: b\r\n\n", 7},
+        {"a: b\r\n\r\n", 8},
+        {"a: b\r\n\r", NSNotFound},       // a CR without its LF
+        {"a: b\n\r", NSNotFound},
         {"a\n\r\nbcdef", NSNotFound},    // LF then CR LF is no blank line
         {"a\r\r\n\nbcdef", 5},
         {"ab\r\nc\r\n\r\nxyz", 9},
@@ -189,9 +195,10 @@ TEST(PostBufferSplit, SendsTheFieldsAndBodyTheBufferGives)
         {"empty", "", {}, ""},
         {"one byte", "a", {}, "a"},
         {"three bytes", "a=1", {}, "a=1"},
-        {"four bytes, a blank line", "\r\n\r\n", {}, "\r\n\r\n"},
+        {"four bytes, a blank line", "\r\n\r\n", {}, "\r\n"},
         {"no blank line", "a: b\r\nc: d\r\nxyz", {}, "a: b\r\nc: d\r\nxyz"},
-        {"blank line ends the buffer", "a: b\r\n\r\n", {}, "a: b\r\n\r\n"},
+        {"blank line ends the buffer", "a: b\r\n\r\n", {{"A", "b"}}, ""},
+        {"LF LF ends the buffer", "Content-Type: text/plain\n\n", {{"Content-Type", "text/plain"}}, ""},
         {"leading CR LF", "\r\nabc", {}, "abc"},
         {"leading CR LF CR LF", "\r\n\r\nabc", {}, "\r\nabc"},
         {"fields, no length", "A: 1\r\n\r\nbody", {{"A", "1"}}, "body"},

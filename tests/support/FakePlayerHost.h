@@ -11,7 +11,7 @@
 #include "ScriptedPluginView.h"
 #include "TestPaths.h"
 
-#include "host/BrowserFunctions.h"
+#include "BrowserTable.h"
 
 #include <memory>
 #include <string>
@@ -74,19 +74,19 @@ public:
         if (!view->invoke(object, method, arguments, &result))
             return "failed";
         std::string text = describeVariant(result);
-        NPN_ReleaseVariantValue(&result);
+        browserTable().releasevariantvalue(&result);
         return text;
     }
 
     bool hasMethod(const std::string& method)
     {
-        return view->isObjectHasMethod(object, NPN_GetStringIdentifier(method.c_str()));
+        return view->isObjectHasMethod(object, browserTable().getstringidentifier(method.c_str()));
     }
 
     void releaseObject()
     {
         if (object)
-            NPN_ReleaseObject(std::exchange(object, nullptr));
+            browserTable().releaseobject(std::exchange(object, nullptr));
     }
 
     // The log lines that start with the prefix.

@@ -1,6 +1,6 @@
 #include "ScriptedPluginView.h"
 
-#include "host/BrowserFunctions.h"
+#include "BrowserTable.h"
 #include "../plugins/common/TextEscapes.h"
 
 #include <cmath>
@@ -16,11 +16,11 @@ NPClass windowClass = {NP_CLASS_STRUCT_VERSION, nullptr, nullptr, nullptr, nullp
 
 std::string identifierText(NPIdentifier name)
 {
-    if (!NPN_IdentifierIsString(name))
-        return std::to_string(NPN_IntFromIdentifier(name));
-    NPUTF8* text = NPN_UTF8FromIdentifier(name);
+    if (!browserTable().identifierisstring(name))
+        return std::to_string(browserTable().intfromidentifier(name));
+    NPUTF8* text = browserTable().utf8fromidentifier(name);
     std::string result = text ? text : "";
-    NPN_MemFree(text);
+    browserTable().memfree(text);
     return result;
 }
 
@@ -61,7 +61,7 @@ std::shared_ptr<ScriptedPluginView> ScriptedPluginView::create(const NSRect& fra
     if (!view->initWithFramePluginPackageMIMETypeAttributeKeysAttributeValuesLoadManually(frame, package, MIMEType,
             keys, values, false))
         return nullptr;
-    view->window_ = NPN_CreateObject(nullptr, &windowClass);
+    view->window_ = browserTable().createobject(nullptr, &windowClass);
     return view;
 }
 
@@ -69,7 +69,7 @@ void ScriptedPluginView::fini()
 {
     QZNetscapePluginView::fini();
     if (auto* window = std::exchange(window_, nullptr))
-        NPN_ReleaseObject(window);
+        browserTable().releaseobject(window);
 }
 
 NPObject* ScriptedPluginView::pluginScriptableObject()

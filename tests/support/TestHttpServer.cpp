@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <strings.h>
 
 TestHttpServer::TestHttpServer()
@@ -106,6 +108,29 @@ size_t TestHttpServer::receivedCount() const
 {
     std::lock_guard lock(mutex_);
     return received_.size();
+}
+
+size_t TestHttpServer::openConnectionCount() const
+{
+    // Columns: slot, local address:port, remote address:port, state, all in hexadecimal.
+    constexpr unsigned listening = 0x0A, timeWait = 0x06, closed = 0x07;
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);
+    size_t count = 0;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state;
+        fields >> slot >> local >> remote >> state;
+        const auto portOf = [](const std::string& address) {
+            return std::stoi(address.substr(address.find(':') + 1), nullptr, 16);
+        };
+        const unsigned code = static_cast<unsigned>(std::stoul(state, nullptr, 16));
+        if ((portOf(local) == port_ || portOf(remote) == port_) && code != listening && code != timeWait
+            && code != closed)
+            ++count;
+    }
+    return count;
 }
 
 int closedLocalPort()

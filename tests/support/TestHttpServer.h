@@ -48,6 +48,9 @@ public:
 
     std::vector<ReceivedRequest> received() const;
     size_t receivedCount() const;
+    // TCP connections of this machine with an end on the server's port that are still open on
+    // either side (a client's cached connection included), from /proc/net/tcp.
+    size_t openConnectionCount() const;
 
 private:
     void dispatch(const httplib::Request& request, httplib::Response& response);

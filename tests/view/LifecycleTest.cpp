@@ -144,14 +144,15 @@ TEST(ViewLifecycle, RefusedStartsOpenNothingOrCloseWhatTheyOpened)
     EXPECT_EQ(host.package->instanceCount(), 0u);
     EXPECT_EQ(host.count("NPP_New"), 0u);
 
-    // A plug-in that refuses NPP_New is still destroyed; no willStop, the view stays stopped.
+    // A plug-in that refuses NPP_New is sent no NPP_Destroy (as browsers do); no willStop, the
+    // view stays stopped.
     auto failing = HookView::make(host, {"new-result"}, {"1"});
     host.log.clear();
     EXPECT_FALSE(failing->start());
     EXPECT_FALSE(failing->isStarted());
     EXPECT_EQ(failing->plugin(), nullptr);
     EXPECT_EQ(host.package->instanceCount(), 0u);
-    EXPECT_EQ(host.count("NPP_Destroy"), 1u);
+    EXPECT_EQ(host.count("NPP_Destroy"), 0u);
     EXPECT_THAT(failing->hooks, ElementsAre("canStart after 0 new, 0 destroy"));
 
     auto packageless = QZNetscapePluginView::create(NSZeroRect, nullptr, "application/x-probe");
@@ -232,14 +233,15 @@ TEST(ViewLifecycle, AStopAskedForWhileTheStartSendsTheFirstWindowEndsTheStart)
     EXPECT_THAT(view->hooks, ElementsAre("canStart after 0 new, 0 destroy", "willStop after 1 new, 0 destroy"));
 }
 
-TEST(ViewLifecycle, StopDuringNewIsLost)
+TEST(ViewLifecycle, AStopDuringNewIsTheStopOfTheInstanceOnceNewReturns)
 {
     ProbeHost host;
-    auto view = host.makeView({{"new-calls", "useragent"}});
+    auto view = HookView::make(host, {"new-calls"}, {"useragent"});
     host.onUserAgent = [](QZNetscapePluginView& v) { v.stop(); };
-    ASSERT_TRUE(view->start());
-    EXPECT_TRUE(view->isStarted());
-    EXPECT_EQ(host.count("NPP_Destroy"), 0u);
+    EXPECT_FALSE(view->start());
+    EXPECT_FALSE(view->isStarted());
+    EXPECT_EQ(host.count("NPP_Destroy"), 1u);
+    EXPECT_THAT(view->hooks, ElementsAre("canStart after 0 new, 0 destroy", "willStop after 1 new, 0 destroy"));
 }
 
 TEST(ViewLifecycle, StartFromInsideNewDoesNotMakeASecondInstance)

@@ -48,6 +48,18 @@ public:
     // Stops the load; the delegate receives nothing more and is released. Harmless to repeat.
     void cancel();
 
+    // Back-pressure, an addition of this platform: the bytes waiting for a consumer are those
+    // queued for the delegate plus those the delegate reports it still holds. While they reach
+    // the high-water mark, the transfer is paused (libcurl keeps what it was handing over and
+    // reads no more); it resumes once they fall to half the mark. A mark of 0 turns this off.
+    // data: and file: loads are never paused.
+    static constexpr size_t defaultDataHighWaterMark = 1 << 20;
+    void setDataHighWaterMark(size_t bytes);
+    size_t dataHighWaterMark() const { return highWaterMark_; }
+    void setHeldDataLength(size_t bytes);
+    size_t waitingDataLength() const { return queuedDataLength_ + heldDataLength_; }
+    bool isDataPaused() const { return dataPaused_; }
+
     const std::shared_ptr<NSURLRequest>& originalRequest() const { return originalRequest_; }
     // The request being loaded now: the original one, or the last redirect followed.
     const std::shared_ptr<NSURLRequest>& currentRequest() const { return currentRequest_; }
@@ -78,6 +90,9 @@ private:
     void deliverOne(Event& event, const std::shared_ptr<NSURLConnectionDelegate>& delegate);
     void followRedirect(const Event& event, const std::shared_ptr<NSURLConnectionDelegate>& delegate);
     void end(State state);
+    // The loader's question from inside its write callback: take these bytes, or pause?
+    bool shouldPauseData();
+    void resumeDataIfDrained();
 
     std::shared_ptr<NSURLRequest> originalRequest_;
     std::shared_ptr<NSURLRequest> currentRequest_;
@@ -87,4 +102,8 @@ private:
     bool delivering_ = false;
     bool deliveryScheduled_ = false;
     int redirectCount_ = 0;
+    size_t highWaterMark_ = defaultDataHighWaterMark;
+    size_t queuedDataLength_ = 0;
+    size_t heldDataLength_ = 0;
+    bool dataPaused_ = false;
 };

@@ -32,6 +32,8 @@
 namespace {
 
 NPNetscapeFuncs browser;
+// The table as the browser gave it, for behaviours that read it as a newer plug-in would.
+const NPNetscapeFuncs* givenTable = nullptr;
 std::string logText;
 // NPP_HandleEvent calls of all instances, logged or not.
 int eventCount = 0;
@@ -172,6 +174,8 @@ const std::map<std::string, BrowserCall> browserCalls = {
     {"forceredraw", callForceRedraw},
     {"destroystream", callDestroyStream},
 };
+
+const std::map<std::string, BrowserCall>& hostileCalls();
 
 // Attribute text with escapes for the bytes an attribute cannot hold as they are.
 using textescapes::unescaped;
@@ -374,11 +378,125 @@ void runBrowserCalls(NPP npp, const std::string& names)
         if (name.rfind("thread:", 0) == 0 ? runSystemCallOnThread(npp, name.substr(7)) : runSystemCall(npp, name))
             continue;
         auto call = browserCalls.find(name);
-        if (call == browserCalls.end())
-            logLine("unknown call " + name);
-        else
+        auto hostile = hostileCalls().find(name);
+        if (call != browserCalls.end())
             call->second(npp);
+        else if (hostile != hostileCalls().end())
+            hostile->second(npp);
+        else
+            logLine("unknown call " + name);
     }
+}
+
+// ---- Hostile behaviours: a plug-in abusing the browser side, each case a browser call by name,
+// made from any entry point ("<hook>-calls") or, for calls that need no instance, through
+// TP_Control("call <names>").
+
+// An NPP kept past its NPP_Destroy, as a plug-in with a stale global would keep it.
+NPP keptInstance = nullptr;
+size_t ownMemAllocCalls = 0;
+
+// NPN_Write answers a count of bytes taken; the plain view takes none from a plug-in's stream.
+void callWriteToBrowser(NPP npp)
+{
+    char bytes[] = "hello";
+    Instance* instance = instanceOf(npp);
+    const int32_t written = browser.write(npp, instance ? instance->lastStream : nullptr, 5, bytes);
+    logLine("NPN_Write -> " + std::to_string(written));
+}
+
+void callKeepInstance(NPP npp)
+{
+    keptInstance = npp;
+    logLine("kept instance");
+}
+
+void callUseKeptInstance(NPP)
+{
+    logLine("NPN_UserAgent(kept) -> " + quoted(browser.uagent(keptInstance)));
+    NPObject* window = reinterpret_cast<NPObject*>(0x1);
+    const NPError error = browser.getvalue(keptInstance, NPNVWindowNPObject, &window);
+    logLine("NPN_GetValue(kept) -> " + std::to_string(error) + " object=" + pointer(window));
+    logLine("NPN_GetURL(kept) -> " + std::to_string(browser.geturl(keptInstance, "data:,kept", nullptr)));
+}
+
+// Browser calls from a thread of the plug-in's own, answered there; the lines are logged once the
+// thread has ended, so the log itself is only touched by the main thread.
+void callFromAnotherThread(NPP npp)
+{
+    std::vector<std::string> lines;
+    std::thread([&] {
+        const NPError request = browser.geturlnotify(npp, "data:,off-thread", nullptr, reinterpret_cast<void*>(0x7));
+        lines.push_back("off-thread NPN_GetURLNotify -> " + std::to_string(request));
+        lines.push_back("off-thread NPN_GetStringIdentifier -> " + pointer(browser.getstringidentifier("off-thread")));
+        lines.push_back("off-thread NPN_UserAgent -> " + quoted(browser.uagent(npp)));
+        void* memory = browser.memalloc(16);
+        lines.push_back(std::string("off-thread NPN_MemAlloc -> ") + (memory ? "set" : "null"));
+        browser.memfree(memory);
+    }).join();
+    for (const std::string& line : lines)
+        logLine(line);
+}
+
+std::string hostileURL(NPP npp)
+{
+    Instance* instance = instanceOf(npp);
+    return instance ? unescapedAttribute(*instance, "hostile-url").value_or("") : "";
+}
+
+// A URL of more than a mebibyte, more than libcurl will put into one request.
+void callHugeURL(NPP npp)
+{
+    const std::string url = hostileURL(npp) + std::string(1 << 20, 'a');
+    const NPError error = browser.geturlnotify(npp, url.c_str(), nullptr, reinterpret_cast<void*>(0x12));
+    logLine("NPN_GetURLNotify(huge) -> " + std::to_string(error));
+}
+
+// Slots a plug-in built against a newer interface reads without checking the table's size.
+void callReadNewerSlots(NPP)
+{
+    constexpr int newestSlotCount = 58;
+    const auto* entries = reinterpret_cast<const char*>(givenTable) + offsetof(NPNetscapeFuncs, geturl);
+    int set = 0;
+    for (int i = NP_BROWSER_FUNCTION_COUNT; givenTable && i < newestSlotCount; ++i) {
+        void* entry = nullptr;
+        std::memcpy(&entry, entries + i * sizeof(void*), sizeof entry);
+        set += entry != nullptr;
+    }
+    logLine("newer slots read=" + std::to_string(newestSlotCount - NP_BROWSER_FUNCTION_COUNT)
+            + " set=" + std::to_string(set));
+}
+
+void callInvalidate(NPP npp)
+{
+    NPRect rect{0, 0, 10, 10};
+    browser.invalidaterect(npp, &rect);
+    logLine("NPN_InvalidateRect");
+}
+
+void* callOwnMemAlloc(uint32_t size);
+
+void callMemAllocHelper(NPP)
+{
+    const size_t before = ownMemAllocCalls;
+    void* memory = callOwnMemAlloc(8);
+    browser.memfree(memory);
+    logLine(std::string("NPN_MemAlloc helper reached: ") + (ownMemAllocCalls > before ? "own" : "other"));
+}
+
+const std::map<std::string, BrowserCall>& hostileCalls()
+{
+    static const std::map<std::string, BrowserCall> calls = {
+        {"write-to-browser", callWriteToBrowser},
+        {"keep-instance", callKeepInstance},
+        {"use-kept-instance", callUseKeptInstance},
+        {"off-main-thread", callFromAnotherThread},
+        {"huge-url", callHugeURL},
+        {"read-newer-slots", callReadNewerSlots},
+        {"memalloc-helper", callMemAllocHelper},
+        {"invalidate", callInvalidate},
+    };
+    return calls;
 }
 
 // ---- Behaviours by attribute.
@@ -488,6 +606,13 @@ NPError probeNew(NPMIMEType type, NPP npp, uint16_t mode, int16_t argc, char* ar
     chooseBehaviours(*instance);
     npp->pdata = instance;
     const NPError error = runBehaviours(Hook::New, npp);
+    // As plug-ins written for browsers do: a refused instance frees its data, since no
+    // NPP_Destroy follows a failed NPP_New.
+    if (error != NPERR_NO_ERROR) {
+        delete instance;
+        npp->pdata = nullptr;
+        return error;
+    }
     // The arrays belong to the browser until NPP_New returns; a plug-in may read them after its
     // browser calls, when the host may have set new attributes.
     if (instance->attributes.count("reread-attributes")) {
@@ -692,6 +817,24 @@ int emptyBrowserSlots(const NPNetscapeFuncs* funcs, int* slots)
 
 } // namespace
 
+// The plug-in's own helper under a browser function's name, the common wrapper around the table.
+// It is exported, as in a plug-in built without hidden visibility, so the dynamic linker decides
+// which definition the plug-in's own calls of it reach.
+__attribute__((visibility("default"))) void* NPN_MemAlloc(uint32_t size)
+{
+    ++ownMemAllocCalls;
+    return browser.memalloc(size);
+}
+
+namespace {
+
+void* callOwnMemAlloc(uint32_t size)
+{
+    return NPN_MemAlloc(size);
+}
+
+} // namespace
+
 TP_EXPORT const char* TP_Log()
 {
     return logText.c_str();
@@ -705,6 +848,11 @@ TP_EXPORT int TP_Control(const char* command)
     }
     if (command && std::strcmp(command, "event-count") == 0)
         return eventCount;
+    // Browser calls made with no instance, as from a timer of the plug-in's own.
+    if (command && std::strncmp(command, "call ", 5) == 0) {
+        runBrowserCalls(nullptr, command + 5);
+        return 0;
+    }
     return -1;
 }
 
@@ -721,6 +869,7 @@ TP_EXPORT NPError NP_Initialize(NPNetscapeFuncs* funcs)
     if (funcs->size < sizeof(NPNetscapeFuncs) || empty > 0)
         return NPERR_INVALID_FUNCTABLE_ERROR;
     browser = *funcs;
+    givenTable = funcs;
     return NPERR_NO_ERROR;
 }
 
