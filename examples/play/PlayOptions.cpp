@@ -42,6 +42,20 @@ const Option options[] = {
          o.windowPNGPath = words[++index];
          return true;
      }},
+    {"--eval", [](PlayOptions& o, const std::vector<std::string>& words, size_t& index) {
+         if (index + 1 >= words.size())
+             return false;
+         o.script = words[++index];
+         return true;
+     }},
+    {"--call", [](PlayOptions& o, const std::vector<std::string>& words, size_t& index) {
+         if (index + 1 >= words.size())
+             return false;
+         o.callName = words[++index];
+         o.callArguments.assign(words.begin() + static_cast<std::ptrdiff_t>(index) + 1, words.end());
+         index = words.size();
+         return true;
+     }},
     {"--time", [](PlayOptions& o, const std::vector<std::string>& words, size_t& index) {
          if (index + 1 >= words.size())
              return false;
@@ -94,10 +108,13 @@ std::optional<PlayOptions> PlayOptions::parse(const std::vector<std::string>& wo
 const char* PlayOptions::usage()
 {
     return "usage: vantorel-play [--plugin BUNDLE [--time SECONDS] [--type MIME] [--attr KEY=VALUE]...\n"
-           "                     [--window-png FILE] MOVIE | BUNDLE]\n"
+           "                     [--window-png FILE] [--eval SCRIPT] MOVIE [--call NAME ARGS...] | BUNDLE]\n"
            "Loads the plug-in bundle (default: the project's probe plug-in) and reports what the\n"
-           "package check and the load found. With a movie file, shows it in a plain plug-in view in\n"
-           "a titled window, with the attributes given, runs the run loop for the given time\n"
-           "(default 1 s), draws the window once and prints what the plug-in reported; --window-png\n"
-           "then writes the window's pixels, title bar included, as a PNG file.\n";
+           "package check and the load found. With a movie file, shows it in a scripting plug-in view\n"
+           "in a titled window, with the attributes given, runs the run loop for the given time\n"
+           "(default 1 s), draws the window once and prints what the plug-in reported. --window-png\n"
+           "then writes the window's pixels, title bar included, as a PNG file. --eval evaluates\n"
+           "SCRIPT in the view's window and prints its value; --call calls the plug-in's scriptable\n"
+           "method NAME (a dotted name walks its objects) with ARGS (numbers, true, false, null,\n"
+           "anything else a string) and prints the result.\n";
 }

@@ -1,6 +1,6 @@
 // The command line of vantorel-play: `[--plugin BUNDLE] [--time SECONDS] [--type MIME]
-// [--attr KEY=VALUE]... [--window-png FILE] [MOVIE]`, or the older form with the bundle as the
-// only positional word.
+// [--attr KEY=VALUE]... [--window-png FILE] [--eval SCRIPT] [MOVIE] [--call NAME ARGS...]`, or the
+// older form with the bundle as the only positional word. --call takes every word after it.
 #pragma once
 
 #include <optional>
@@ -17,6 +17,9 @@ struct PlayOptions {
     std::vector<std::pair<std::string, std::string>> attributes;
     std::string windowPNGPath; // empty: no picture of the window is written
     bool help = false;
+    std::optional<std::string> script;     // evaluated in the view's window after the run
+    std::optional<std::string> callName;   // the plug-in's scriptable method called after the run
+    std::vector<std::string> callArguments;
 
     // nullopt with `error` set when the words make no sense.
     static std::optional<PlayOptions> parse(const std::vector<std::string>& words, std::string& error);

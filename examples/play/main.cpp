@@ -1,11 +1,13 @@
 // vantorel-play: loads one plug-in bundle the way a host does and reports what it found. Exits
 // with 1 when the bundle is refused, 2 on a bad command line.
 #include "PlayOptions.h"
+#include "PlayScripting.h"
 
 #include <Vantorel/Cocoa/NSRunLoop.h>
 #include <Vantorel/Cocoa/NSWindow.h>
 #include <Vantorel/QZNetscapePlugin.h>
 #include <Vantorel/QZNetscapePluginView.h>
+#include <Vantorel/QZScriptingPluginView.h>
 
 #include <cairo.h>
 #include <cstdio>
@@ -149,7 +151,8 @@ int playMovie(const PlayOptions& options, const std::shared_ptr<QZNetscapePlugin
         keys.push_back(key);
         values.push_back(value);
     }
-    auto view = QZNetscapePluginView::create(NSMakeRect(20, 20, 600, 440), plugin, movieType(options), keys, values);
+    // Every plug-in plays in a scripting view, so that it has a window object.
+    auto view = QZScriptingPluginView::create(NSMakeRect(20, 20, 600, 440), plugin, movieType(options), keys, values);
     QZNetscapePluginViewDelegate delegate;
     delegate.userAgentStringForNetscapeView = [](QZNetscapePluginView&) {
         return std::optional<std::string>("vantorel-play/" VANTOREL_VERSION);
@@ -168,6 +171,10 @@ int playMovie(const PlayOptions& options, const std::shared_ptr<QZNetscapePlugin
                 view->isStarted() ? "running" : "not running", modelName(view->drawingModel()),
                 view->isTransparent() ? "transparent" : "opaque", record.width, record.height, record.x, record.y,
                 record.type);
+    if (options.script)
+        std::printf("%s\n", PlayScripting::evaluate(*view, *options.script).c_str());
+    if (options.callName)
+        std::printf("%s\n", PlayScripting::call(*view, *options.callName, options.callArguments).c_str());
     window->close();
     printPluginLog(*plugin);
     return loaded && pictured ? 0 : 1;
