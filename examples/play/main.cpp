@@ -11,6 +11,7 @@
 #include <Vantorel/QZNetscapePluginView.h>
 #include <Vantorel/QZScriptingPluginView.h>
 
+#include <cairo.h>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -129,6 +131,20 @@ void printPluginLog(const QZNetscapePlugin& plugin)
     ::dlclose(handle);
 }
 
+// The window's backing store as a PNG file; false with a message when it cannot be written.
+bool writeWindowPNG(const NSWindow& window, const std::string& path)
+{
+    cairo_surface_t* pixels = window.backingStore();
+    const cairo_status_t status = pixels ? cairo_surface_write_to_png(pixels, path.c_str()) : CAIRO_STATUS_NULL_POINTER;
+    if (status != CAIRO_STATUS_SUCCESS) {
+        std::fprintf(stderr, "vantorel-play: cannot write %s: %s\n", path.c_str(), cairo_status_to_string(status));
+        return false;
+    }
+    std::printf("window picture: %s (%dx%d)\n", path.c_str(), cairo_image_surface_get_width(pixels),
+                cairo_image_surface_get_height(pixels));
+    return true;
+}
+
 // Every plug-in plays in a scripting view, so that it has a window object; Flash movies in a
 // Flash view.
 struct MovieView {
@@ -139,7 +155,8 @@ struct MovieView {
 
     MovieView(const PlayOptions& options, const std::shared_ptr<QZNetscapePlugin>& plugin)
     {
-        const NSRect frame = NSMakeRect(0, 0, 640, 480);
+        // Inside the content with a margin, so that a picture shows where the view ends.
+        const NSRect frame = NSMakeRect(20, 20, 600, 440);
         if (!options.flvPath.empty() || movieType(options) == flashType) {
             view = flashView = flash.makeView(frame, plugin, options.attributes);
             return;
@@ -159,10 +176,11 @@ struct MovieView {
 
 int playMovie(const PlayOptions& options, const std::shared_ptr<QZNetscapePlugin>& plugin)
 {
-    auto window = NSWindow::windowWithContentRect(NSMakeRect(0, 0, 640, 480));
+    auto window = NSWindow::windowWithContentRectStyleMask(NSMakeRect(0, 0, 640, 480), NSTitledWindowMask);
+    window->setContentView(NSView::viewWithFrame(NSMakeRect(0, 0, 640, 480)));
     MovieView movie(options, plugin);
     const std::shared_ptr<QZScriptingPluginView>& view = movie.view;
-    window->setContentView(view);
+    window->contentView()->addSubview(view);
     window->makeKeyAndOrderFront();
     bool loaded = false;
     if (!options.flvPath.empty() && movie.flashView) {
@@ -177,6 +195,8 @@ int playMovie(const PlayOptions& options, const std::shared_ptr<QZNetscapePlugin
             std::printf("%s\n", PlayFlash::headerText(*movie.flashView).c_str());
         NSRunLoop::currentRunLoop().runForTimeInterval(options.seconds);
     }
+    window->display();
+    const bool pictured = options.windowPNGPath.empty() || writeWindowPNG(*window, options.windowPNGPath);
     const NPWindow& record = view->npWindow();
     std::printf("instance: %s, drawing model %s, %s, window %ux%u at %d,%d type %d\n",
                 view->isStarted() ? "running" : "not running", modelName(view->drawingModel()),
@@ -188,7 +208,7 @@ int playMovie(const PlayOptions& options, const std::shared_ptr<QZNetscapePlugin
         std::printf("%s\n", PlayScripting::call(*view, *options.callName, options.callArguments).c_str());
     window->close();
     printPluginLog(*plugin);
-    return loaded ? 0 : 1;
+    return loaded && pictured ? 0 : 1;
 }
 
 int play(const PlayOptions& options)
