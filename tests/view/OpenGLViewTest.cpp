@@ -5,6 +5,7 @@
 #include <Vantorel/Cocoa/NSGraphicsContext.h>
 #include <Vantorel/QZNetscapePluginView.h>
 #include <Vantorel/System/CGL.h>
+#include <Vantorel/System/OpenGLLibrary.h>
 
 #include "ProbeHost.h"
 #include "ProbePattern.h"
@@ -36,7 +37,11 @@ ProbeHost::Attributes openGL(bool windowless, ProbeHost::Attributes more = {})
 // goes in as a subview.
 class OpenGLViewTest : public testing::Test {
 protected:
-    void TearDown() override { NSGraphicsContext::setCurrentContext(nullptr); }
+    void TearDown() override
+    {
+        NSGraphicsContext::setCurrentContext(nullptr);
+        VNLSetOpenGLLibraryPath(nullptr);
+    }
 
     std::shared_ptr<QZNetscapePluginView> started(const ProbeHost::Attributes& attributes, const NSRect& frame)
     {
@@ -145,6 +150,24 @@ TEST_P(OpenGLFormTest, StopEndsTheContextWithItsBufferAndChildWindowAndARestartM
 
     ASSERT_TRUE(view->start());
     window->display();
+    EXPECT_NE(view->aglContext(), nullptr);
+    EXPECT_EQ(mismatch(20, 52, 200, 100, viewPixels), "");
+}
+
+TEST_P(OpenGLFormTest, WithoutItsRendererThePlugInGetsNoContextAndTheNextUpdateTriesAgain)
+{
+    VNLSetOpenGLLibraryPath("/nonexistent/libOSMesa.so.8");
+    auto view = started(openGL(GetParam().windowless), viewFrame);
+    window->display();
+    EXPECT_EQ(view->aglContext(), nullptr);
+    EXPECT_EQ(view->aglWindow(), nullptr);
+    EXPECT_EQ(host.count("NPP_SetWindow"), 1u);
+    EXPECT_EQ(lastPortLine(), "port none");
+    EXPECT_EQ(mismatch(0, 0, 0, 0, NSZeroRect), "");
+
+    VNLSetOpenGLLibraryPath(nullptr);
+    view->setNeedsDisplay(true);
+    window->displayIfNeeded();
     EXPECT_NE(view->aglContext(), nullptr);
     EXPECT_EQ(mismatch(20, 52, 200, 100, viewPixels), "");
 }
@@ -295,6 +318,23 @@ TEST_F(OpenGLViewTest, TheBufferIsReplacedOnlyWhenTheWholePixelSizeChanges)
     cairo_destroy(cr);
     window->display();
     EXPECT_EQ(mismatch(20, 52, 150, 70, NSMakeRect(20, 52, 150, 70)), "");
+}
+
+TEST_F(OpenGLViewTest, AWindowlessViewWithoutPixelsOrBeyondTheRenderersLimitGetsNoContext)
+{
+    auto view = started(openGL(true), viewFrame);
+    const NSSize refused[] = {{0, 100}, {100, 0}, {0.9, 50}, {-5, -5}, {16385, 10}, {10, 16385}};
+    for (const NSSize& size : refused) {
+        view->setFrameSize(size);
+        EXPECT_FALSE(view->_createAGLContextIfNeeded()) << size.width << " x " << size.height;
+        EXPECT_EQ(view->aglContext(), nullptr);
+    }
+    view->setFrameSize(NSMakeSize(16384, 1.5));
+    EXPECT_TRUE(view->_createAGLContextIfNeeded());
+    int width = 0, height = 0;
+    EXPECT_TRUE(view->_getAGLOffscreenBuffer(nullptr, &width, &height));
+    EXPECT_EQ(width, 16384);
+    EXPECT_EQ(height, 1);
 }
 
 TEST_F(OpenGLViewTest, ADirtyPartIsAllThatTheWindowlessPictureReplaces)
