@@ -1,5 +1,8 @@
 #include "ScriptTestRealm.h"
 
+#include "BrowserTable.h"
+
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -114,5 +117,43 @@ TEST(ScriptEngine, ATornDownGlobalIsCollectedWhileOthersRun)
     collectEverything(survivor.cx);
     EXPECT_EQ(survivor.evaluateToHost("kept").UTF8String(), "still here");
 }
+
+} // namespace
+
+namespace {
+
+// Runs in a process of its own (the engine cannot start again once shut down): a global and a
+// bridge object alive at shutdown are detached first; afterwards nothing touches the engine.
+void shutDownWithALiveGlobal()
+{
+    {
+        TestRealm realm;
+        NPVariant variant;
+        {
+            // No stack root may outlive the context.
+            JS::RootedValue value(realm.cx);
+            if (!realm.evaluate("({kept: true})", &value))
+                std::exit(2);
+            if (!ScriptValueConverter::convertJSValToNPObject(value, &variant, realm.cx))
+                std::exit(3);
+        }
+        realm.entry.reset();
+        ScriptEngine::shutDown();
+        if (realm.global->isLive() || variant.value.objectValue->jsObject)
+            std::exit(4);
+        browserTable().releasevariantvalue(&variant);
+        if (ScriptEngine::context() || ScriptEngine::runtime())
+            std::exit(5);
+    }
+    std::exit(0);
+}
+
+TEST(ScriptEngineDeathTest, ShutdownDetachesWhatIsStillAlive)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(shutDownWithALiveGlobal(), testing::ExitedWithCode(0), "");
+}
+
+
 
 } // namespace

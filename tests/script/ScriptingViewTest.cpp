@@ -7,6 +7,7 @@
 
 #include "ProbeHost.h"
 #include "ScriptTestRealm.h"
+#include "ViewScripting.h"
 
 #include "script/BridgeObject.h"
 
@@ -41,21 +42,6 @@ public:
     std::vector<MissingCall> calls;
     std::function<HostValue(const HostValue&, const HostValue&)> onCall;
 };
-
-// Evaluates in the view's window; nil when the script threw.
-HostValue evaluateIn(QZScriptingPluginView& view, const std::string& source)
-{
-    JSContext* cx = view.context();
-    view.globalObject();
-    const ScriptGlobal::Entry entry(*view.scriptGlobal());
-    JS::CompileOptions options(cx);
-    JS::SourceText<mozilla::Utf8Unit> text;
-    JS::RootedValue value(cx);
-    if (!text.init(cx, source.data(), source.size(), JS::SourceOwnership::Borrowed)
-        || !JS::Evaluate(cx, options, text, &value))
-        return {};
-    return ScriptValueConverter::convertJSValToNSObject(value, cx);
-}
 
 std::string text(QZScriptingPluginView& view, const std::string& source)
 {
