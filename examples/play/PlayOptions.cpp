@@ -26,6 +26,22 @@ const Option options[] = {
          o.MIMEType = words[++index];
          return true;
      }},
+    {"--attr", [](PlayOptions& o, const std::vector<std::string>& words, size_t& index) {
+         if (index + 1 >= words.size())
+             return false;
+         const std::string& pair = words[++index];
+         const size_t equals = pair.find('=');
+         if (equals == std::string::npos || equals == 0)
+             return false;
+         o.attributes.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
+         return true;
+     }},
+    {"--window-png", [](PlayOptions& o, const std::vector<std::string>& words, size_t& index) {
+         if (index + 1 >= words.size() || words[index + 1].empty())
+             return false;
+         o.windowPNGPath = words[++index];
+         return true;
+     }},
     {"--time", [](PlayOptions& o, const std::vector<std::string>& words, size_t& index) {
          if (index + 1 >= words.size())
              return false;
@@ -56,7 +72,7 @@ std::optional<PlayOptions> PlayOptions::parse(const std::vector<std::string>& wo
         if (word.size() > 1 && word[0] == '-') {
             const Option* option = findOption(word);
             if (!option || !option->handle(result, words, i)) {
-                error = option ? word + " needs an argument" : "unknown option " + word;
+                error = option ? word + " needs an argument (KEY=VALUE for --attr)" : "unknown option " + word;
                 return std::nullopt;
             }
             continue;
@@ -77,9 +93,11 @@ std::optional<PlayOptions> PlayOptions::parse(const std::vector<std::string>& wo
 
 const char* PlayOptions::usage()
 {
-    return "usage: vantorel-play [--plugin BUNDLE [--time SECONDS] [--type MIME] MOVIE | BUNDLE]\n"
+    return "usage: vantorel-play [--plugin BUNDLE [--time SECONDS] [--type MIME] [--attr KEY=VALUE]...\n"
+           "                     [--window-png FILE] MOVIE | BUNDLE]\n"
            "Loads the plug-in bundle (default: the project's probe plug-in) and reports what the\n"
            "package check and the load found. With a movie file, shows it in a plain plug-in view in\n"
-           "a window, runs the run loop for the given time (default 1 s) and prints what the plug-in\n"
-           "reported.\n";
+           "a titled window, with the attributes given, runs the run loop for the given time\n"
+           "(default 1 s), draws the window once and prints what the plug-in reported; --window-png\n"
+           "then writes the window's pixels, title bar included, as a PNG file.\n";
 }

@@ -7,6 +7,7 @@
 #include <Vantorel/QZNetscapePlugin.h>
 #include <Vantorel/QZNetscapePluginView.h>
 
+#include <cairo.h>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -123,21 +125,44 @@ void printPluginLog(const QZNetscapePlugin& plugin)
     ::dlclose(handle);
 }
 
+// The window's backing store as a PNG file; false with a message when it cannot be written.
+bool writeWindowPNG(const NSWindow& window, const std::string& path)
+{
+    cairo_surface_t* pixels = window.backingStore();
+    const cairo_status_t status = pixels ? cairo_surface_write_to_png(pixels, path.c_str()) : CAIRO_STATUS_NULL_POINTER;
+    if (status != CAIRO_STATUS_SUCCESS) {
+        std::fprintf(stderr, "vantorel-play: cannot write %s: %s\n", path.c_str(), cairo_status_to_string(status));
+        return false;
+    }
+    std::printf("window picture: %s (%dx%d)\n", path.c_str(), cairo_image_surface_get_width(pixels),
+                cairo_image_surface_get_height(pixels));
+    return true;
+}
+
 int playMovie(const PlayOptions& options, const std::shared_ptr<QZNetscapePlugin>& plugin)
 {
-    auto window = NSWindow::windowWithContentRect(NSMakeRect(0, 0, 640, 480));
-    auto view = QZNetscapePluginView::create(NSMakeRect(0, 0, 640, 480), plugin, movieType(options));
+    // The view sits inside the content with a margin, so that a picture shows where it ends.
+    auto window = NSWindow::windowWithContentRectStyleMask(NSMakeRect(0, 0, 640, 480), NSTitledWindowMask);
+    window->setContentView(NSView::viewWithFrame(NSMakeRect(0, 0, 640, 480)));
+    std::vector<std::string> keys, values;
+    for (const auto& [key, value] : options.attributes) {
+        keys.push_back(key);
+        values.push_back(value);
+    }
+    auto view = QZNetscapePluginView::create(NSMakeRect(20, 20, 600, 440), plugin, movieType(options), keys, values);
     QZNetscapePluginViewDelegate delegate;
     delegate.userAgentStringForNetscapeView = [](QZNetscapePluginView&) {
         return std::optional<std::string>("vantorel-play/" VANTOREL_VERSION);
     };
     view->setDelegate(&delegate);
-    window->setContentView(view);
+    window->contentView()->addSubview(view);
     window->makeKeyAndOrderFront();
     std::printf("movie: %s (%s)\n", options.moviePath.c_str(), movieType(options).c_str());
     const bool loaded = view->loadMovieAtPath(options.moviePath);
     std::printf("movie loaded: %s\n", loaded ? "yes" : "no");
     NSRunLoop::currentRunLoop().runForTimeInterval(options.seconds);
+    window->display();
+    const bool pictured = options.windowPNGPath.empty() || writeWindowPNG(*window, options.windowPNGPath);
     const NPWindow& record = view->npWindow();
     std::printf("instance: %s, drawing model %s, %s, window %ux%u at %d,%d type %d\n",
                 view->isStarted() ? "running" : "not running", modelName(view->drawingModel()),
@@ -145,7 +170,7 @@ int playMovie(const PlayOptions& options, const std::shared_ptr<QZNetscapePlugin
                 record.type);
     window->close();
     printPluginLog(*plugin);
-    return loaded ? 0 : 1;
+    return loaded && pictured ? 0 : 1;
 }
 
 int play(const PlayOptions& options)
