@@ -1,6 +1,7 @@
 #include <Vantorel/Cocoa/NSGeometry.h>
 
 #include <algorithm>
+#include <cmath>
 
 NSRect NSUnionRect(const NSRect& a, const NSRect& b)
 {
@@ -27,4 +28,12 @@ NSRect NSIntersectionRect(const NSRect& a, const NSRect& b)
 bool NSPointInRect(const NSPoint& p, const NSRect& r)
 {
     return p.x >= NSMinX(r) && p.x < NSMaxX(r) && p.y >= NSMinY(r) && p.y < NSMaxY(r);
+}
+
+NSRect NSIntegralRect(const NSRect& r)
+{
+    if (NSIsEmptyRect(r))
+        return NSZeroRect;
+    const double minX = std::floor(NSMinX(r)), minY = std::floor(NSMinY(r));
+    return NSMakeRect(minX, minY, std::ceil(NSMaxX(r)) - minX, std::ceil(NSMaxY(r)) - minY);
 }

@@ -39,3 +39,6 @@ NSRect NSUnionRect(const NSRect& a, const NSRect& b);
 // The overlap of both, NSZeroRect when they do not overlap.
 NSRect NSIntersectionRect(const NSRect& a, const NSRect& b);
 bool NSPointInRect(const NSPoint& p, const NSRect& r);
+// The smallest rectangle of whole numbers holding r (origin rounded down, far edges up);
+// NSZeroRect for an empty rectangle.
+NSRect NSIntegralRect(const NSRect& r);
