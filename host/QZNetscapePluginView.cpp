@@ -423,11 +423,7 @@ void QZNetscapePluginView::viewDidMoveToWindow()
 void QZNetscapePluginView::renewGState()
 {
     NSView::renewGState();
-    if (!isStarted())
-        return;
-    updateAndSetWindow();
-    resetTrackingRect();
-    restartNullEvents();
+    _viewHasMoved();
 }
 
 bool QZNetscapePluginView::isFlipped() const
