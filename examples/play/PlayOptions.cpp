@@ -11,6 +11,14 @@ struct Option {
     Handler handle; // consumes the option's own arguments from words[index + 1 ...]
 };
 
+bool takePath(std::string& path, const std::vector<std::string>& words, size_t& index)
+{
+    if (index + 1 >= words.size() || words[index + 1].empty())
+        return false;
+    path = words[++index];
+    return true;
+}
+
 const Option options[] = {
     {"--help", [](PlayOptions& o, const std::vector<std::string>&, size_t&) { return o.help = true; }},
     {"-h", [](PlayOptions& o, const std::vector<std::string>&, size_t&) { return o.help = true; }},
@@ -37,11 +45,12 @@ const Option options[] = {
          return true;
      }},
     {"--window-png", [](PlayOptions& o, const std::vector<std::string>& words, size_t& index) {
-         if (index + 1 >= words.size() || words[index + 1].empty())
-             return false;
-         o.windowPNGPath = words[++index];
-         return true;
+         return takePath(o.windowPNGPath, words, index);
      }},
+    {"--snapshot", [](PlayOptions& o, const std::vector<std::string>& words, size_t& index) {
+         return takePath(o.snapshotPath, words, index);
+     }},
+    {"--show", [](PlayOptions& o, const std::vector<std::string>&, size_t&) { return o.show = true; }},
     {"--time", [](PlayOptions& o, const std::vector<std::string>& words, size_t& index) {
          if (index + 1 >= words.size())
              return false;
@@ -94,10 +103,13 @@ std::optional<PlayOptions> PlayOptions::parse(const std::vector<std::string>& wo
 const char* PlayOptions::usage()
 {
     return "usage: vantorel-play [--plugin BUNDLE [--time SECONDS] [--type MIME] [--attr KEY=VALUE]...\n"
-           "                     [--window-png FILE] MOVIE | BUNDLE]\n"
+           "                     [--window-png FILE] [--snapshot FILE] [--show] MOVIE | BUNDLE]\n"
            "Loads the plug-in bundle (default: the project's probe plug-in) and reports what the\n"
            "package check and the load found. With a movie file, shows it in a plain plug-in view in\n"
            "a titled window, with the attributes given, runs the run loop for the given time\n"
            "(default 1 s), draws the window once and prints what the plug-in reported; --window-png\n"
-           "then writes the window's pixels, title bar included, as a PNG file.\n";
+           "then writes the window's pixels, title bar included, as a PNG file, and --snapshot the\n"
+           "plug-in view's snapshot (the plug-in printing itself, else the window's pixels). --show\n"
+           "puts the window on the X display (DISPLAY) while the movie plays, with mouse, keys and\n"
+           "focus going to the plug-in.\n";
 }

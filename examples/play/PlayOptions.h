@@ -1,6 +1,6 @@
 // The command line of vantorel-play: `[--plugin BUNDLE] [--time SECONDS] [--type MIME]
-// [--attr KEY=VALUE]... [--window-png FILE] [MOVIE]`, or the older form with the bundle as the
-// only positional word.
+// [--attr KEY=VALUE]... [--window-png FILE] [--snapshot FILE] [--show] [MOVIE]`, or the older form
+// with the bundle as the only positional word.
 #pragma once
 
 #include <optional>
@@ -16,6 +16,8 @@ struct PlayOptions {
     // The plug-in's attributes, in order; a key may repeat.
     std::vector<std::pair<std::string, std::string>> attributes;
     std::string windowPNGPath; // empty: no picture of the window is written
+    std::string snapshotPath;  // empty: no snapshot of the plug-in view is written
+    bool show = false;         // the window on the X display while the movie plays
     bool help = false;
 
     // nullopt with `error` set when the words make no sense.
