@@ -125,6 +125,16 @@ void X11Window::run(double seconds)
         loop.runModeBeforeDate(NSDefaultRunLoopMode, NSDate::dateWithTimeIntervalSinceNow(std::min(left, 1.0 / 60)));
         nsWindow_.displayIfNeeded();
         present();
+        dispatchQueuedEvents();
+    }
+}
+
+void X11Window::dispatchQueuedEvents()
+{
+    while (!lost_ && XEventsQueued(display_, QueuedAlready) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        dispatch(event);
     }
 }
 

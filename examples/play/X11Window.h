@@ -33,6 +33,9 @@ public:
 private:
     X11Window(NSWindow& window, Display* display, Window id);
     void readEvents(unsigned events);
+    // Xlib reads events off the socket during other calls (a flush, say): those wait in its queue
+    // and would never make the descriptor readable.
+    void dispatchQueuedEvents();
     void dispatch(XEvent& event);
     void sendMouse(const XEvent& event);
     void sendKey(XKeyEvent& event, bool isARepeat);
