@@ -10,7 +10,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/keysym.h>
 #include <cairo.h>
 
 #include <chrono>
@@ -271,19 +270,14 @@ protected:
         return mismatch;
     }
 
-    void send(Window window, int type, unsigned detail, int x, int y)
+    // vantorel-xinput's words, sent to the window.
+    int input(Window window, const std::vector<std::string>& words)
     {
-        XEvent event{};
-        if (type == ButtonPress || type == ButtonRelease) {
-            event.xbutton = {type, 0, True, display, window, DefaultRootWindow(display), None, CurrentTime, x, y, x, y,
-                type == ButtonRelease ? unsigned(Button1Mask) : 0u, detail, True};
-        } else {
-            event.xkey = {type, 0, True, display, window, DefaultRootWindow(display), None, CurrentTime, x, y, x, y, 0u,
-                detail, True};
-        }
-        XSendEvent(display, window, True, type == ButtonPress ? ButtonPressMask : type == ButtonRelease ? ButtonReleaseMask
-                       : type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
-        XFlush(display);
+        std::vector<std::string> arguments{testpaths::binaryFile("examples/play/vantorel-xinput"), "--window",
+            std::to_string(window)};
+        arguments.insert(arguments.end(), words.begin(), words.end());
+        Child tool(arguments, {"DISPLAY=" + xvfb.display()});
+        return tool.wait();
     }
 
     Xvfb xvfb;
@@ -330,11 +324,7 @@ TEST_P(ShownModelTest, TheWindowAndTheSnapshotShowThePatternAndClicksAndKeysReac
     const Window window = Window(std::stoul(*id, nullptr, 16));
     EXPECT_EQ(windowMismatchSoon(window, base + "-window.png"), "");
     // A click in the view makes it the first responder; then "a" is typed.
-    send(window, ButtonPress, Button1, 100, 100);
-    send(window, ButtonRelease, Button1, 100, 100);
-    const unsigned a = XKeysymToKeycode(display, XK_a);
-    send(window, KeyPress, a, 100, 100);
-    send(window, KeyRelease, a, 100, 100);
+    EXPECT_EQ(input(window, {"click", "100", "100", "type", "a"}), 0);
     EXPECT_EQ(host.wait(), 0) << host.errors();
     const std::string output = host.output();
     // Where 100, 100 of the X window is in the view: (80, 58); mouse-down is what 1, key-down 3.
