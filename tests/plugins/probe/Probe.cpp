@@ -745,8 +745,9 @@ int32_t probeWrite(NPP npp, NPStream*, int32_t offset, int32_t len, void* buffer
 
 #ifndef TP_NO_PRINT
 // The whole record, then the picture: "print" = "pattern" (the default: the pattern with the
-// print seed, through QuickDraw into the print port), "nothing", or "outside" (rectangles around
-// and far beyond the port's bounds, which must land nowhere).
+// print seed, through QuickDraw into the print port), "fill" (one rectangle over the whole port),
+// "nothing", or "outside" (rectangles around and far beyond the port's bounds, which must land
+// nowhere).
 void probePrint(NPP npp, NPPrint* print)
 {
     if (!print) {
@@ -773,6 +774,8 @@ void probePrint(NPP npp, NPPrint* print)
         probedrawing::paintPattern(&window, NPDrawingModelQuickDraw, probepattern::printSeed);
     else if (print->mode == NP_EMBED && picture == "outside")
         probedrawing::paintOutside(&window);
+    else if (print->mode == NP_EMBED && picture == "fill")
+        probedrawing::fillPort(&window);
     runBehaviours(Hook::Print, npp);
 }
 #endif

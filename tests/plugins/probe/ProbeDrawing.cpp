@@ -134,20 +134,33 @@ void paintPattern(const NPWindow* window, int32_t drawingModel, int seed)
         paintCoreGraphics(*static_cast<const NP_CGContext*>(window->window), width, height, seed);
 }
 
-void paintOutside(const NPWindow* window)
+// Runs paint with the window's port current, and its width and height.
+template <class Paint>
+void inPortOf(const NPWindow* window, Paint paint)
 {
     if (!window || !window->window)
         return;
-    const int width = int(window->width), height = int(window->height);
     GrafPtr saved = nullptr;
     GetPort(&saved);
     SetPort(static_cast<const NP_Port*>(window->window)->port);
-    const probepattern::Colour c = probepattern::cells[0];
-    paintQuickDrawRect(-30000, -30000, 29990, 60000, c);  // left of the port, all the way down
-    paintQuickDrawRect(width, -30000, 30000, 60000, c);   // right of it
-    paintQuickDrawRect(-30000, -30000, 60000, 29990, c);  // above it
-    paintQuickDrawRect(-30000, height, 60000, 30000, c);  // below it
+    paint(int(window->width), int(window->height));
     SetPort(saved);
+}
+
+void paintOutside(const NPWindow* window)
+{
+    inPortOf(window, [](int width, int height) {
+        const probepattern::Colour c = probepattern::cells[0];
+        paintQuickDrawRect(-30000, -30000, 29990, 60000, c); // left of the port, all the way down
+        paintQuickDrawRect(width, -30000, 30000, 60000, c);  // right of it
+        paintQuickDrawRect(-30000, -30000, 60000, 29990, c); // above it
+        paintQuickDrawRect(-30000, height, 60000, 30000, c); // below it
+    });
+}
+
+void fillPort(const NPWindow* window)
+{
+    inPortOf(window, [](int width, int height) { paintQuickDrawRect(0, 0, width, height, probepattern::cells[0]); });
 }
 
 std::string invalidateRegion(NPP npp, const NPNetscapeFuncs& browser, int32_t drawingModel, const std::string& arguments)
