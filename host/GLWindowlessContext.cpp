@@ -12,11 +12,7 @@ const GLint GLWindowlessContext::kPixelFormatAttributes[] = {
 
 std::unique_ptr<GLWindowlessContext> GLWindowlessContext::create(const NSSize& bounds)
 {
-    AGLPixelFormat format = softLinkaglChoosePixelFormat(nullptr, 0, kPixelFormatAttributes);
-    if (!format)
-        return nullptr;
-    AGLContext context = softLinkaglCreateContext(format, nullptr);
-    softLinkaglDestroyPixelFormat(format);
+    AGLContext context = OpenGLFunctions::makeContext(kPixelFormatAttributes);
     if (!context)
         return nullptr;
     std::unique_ptr<GLWindowlessContext> made(new GLWindowlessContext(context));
@@ -35,10 +31,7 @@ GLWindowlessContext::~GLWindowlessContext()
 
 CGLContextObj GLWindowlessContext::cglContext() const
 {
-    void* cgl = nullptr;
-    if (!softLinkaglGetCGLContext(context_, &cgl))
-        return nullptr;
-    return static_cast<CGLContextObj>(cgl);
+    return OpenGLFunctions::cglContextOf(context_);
 }
 
 bool GLWindowlessContext::attach(const NSSize& bounds)

@@ -50,4 +50,22 @@ void* lookUp(void* library, const char* name)
     return found;
 }
 
+AGLContext makeContext(const GLint* attributes)
+{
+    AGLPixelFormat format = softLinkaglChoosePixelFormat(nullptr, 0, attributes);
+    if (!format)
+        return nullptr;
+    AGLContext context = softLinkaglCreateContext(format, nullptr);
+    softLinkaglDestroyPixelFormat(format);
+    return context;
+}
+
+CGLContextObj cglContextOf(AGLContext context)
+{
+    void* cgl = nullptr;
+    if (!softLinkaglGetCGLContext(context, &cgl))
+        return nullptr;
+    return static_cast<CGLContextObj>(cgl);
+}
+
 } // namespace OpenGLFunctions

@@ -79,5 +79,15 @@ VANTOREL_SOFT_LINK(OpenGLFunctions::AGLLibrary, CGLError, CGLGetOffScreen,
 VANTOREL_SOFT_LINK(OpenGLFunctions::AGLLibrary, CGLError, CGLSetOffScreen,
                    (CGLContextObj ctx, GLsizei width, GLsizei height, GLint rowbytes, void* baseaddr),
                    (ctx, width, height, rowbytes, baseaddr))
+namespace OpenGLFunctions {
+
+// A context of the first format that meets the attribute list (the format destroyed at once, no
+// devices, nothing shared), or NULL.
+AGLContext makeContext(const GLint* attributes);
+// The CGL object of a context, as aglGetCGLContext answers it; NULL when that fails.
+CGLContextObj cglContextOf(AGLContext context);
+
+} // namespace OpenGLFunctions
+
 VANTOREL_SOFT_LINK(OpenGLFunctions::OpenGLLibrary, void, glViewport, (GLint x, GLint y, GLsizei width, GLsizei height),
                    (x, y, width, height))

@@ -2,10 +2,10 @@
 
 #include "host/WebPluginDataExtras.h"
 
+#include <Vantorel/Cocoa/HostValue.h>
 #include <Vantorel/Cocoa/NSData.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,33 +13,6 @@
 namespace {
 
 constexpr std::string_view ContentLength = "Content-Length";
-
-bool isLeadingSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// A field value read as a signed 32-bit integer the way the Cocoa string classes read one: leading
-// white space, an optional sign, then as many digits as follow; no digits gives 0, and a number
-// out of range gives INT_MAX or INT_MIN.
-int32_t intValue(std::string_view text)
-{
-    size_t i = 0;
-    while (i < text.size() && isLeadingSpace(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    int64_t magnitude = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        magnitude = magnitude * 10 + (text[i] - '0');
-        if (magnitude > int64_t(INT_MAX) + 1)
-            break;
-    }
-    if (negative)
-        return magnitude > int64_t(INT_MAX) ? INT_MIN : static_cast<int32_t>(-magnitude);
-    return magnitude > int64_t(INT_MAX) ? INT_MAX : static_cast<int32_t>(magnitude);
-}
 
 // The path as open() takes it. A NUL inside the bytes would make open() name another file than
 // the plug-in gave, so such a path names none; one NUL at the very end, a counted terminator, is
@@ -75,7 +48,8 @@ PluginPostBody::Split PluginPostBody::splitBuffer(std::span<const uint8_t> data)
     split.bodyLength = data.size() - location;
     if (const auto field = split.headerFields.find(ContentLength); field != split.headerFields.end()) {
         // Compared as unsigned: a negative length is a huge one and leaves the body as it is.
-        const uint32_t limit = static_cast<uint32_t>(intValue(field->second));
+        // Read as Cocoa's intValue reads a string: white space, sign, digits, saturated.
+        const uint32_t limit = static_cast<uint32_t>(HostValue::string(field->second).intValue());
         split.bodyLength = std::min<size_t>(split.bodyLength, limit);
         split.headerFields.erase(field);
     }

@@ -19,6 +19,19 @@ bool takePath(std::string& path, const std::vector<std::string>& words, size_t& 
     return true;
 }
 
+// KEY=VALUE, the key not empty.
+bool addAttribute(PlayOptions& o, const std::vector<std::string>& words, size_t& index)
+{
+    if (index + 1 >= words.size())
+        return false;
+    const std::string& pair = words[++index];
+    const size_t equals = pair.find('=');
+    if (equals == std::string::npos || equals == 0)
+        return false;
+    o.attributes.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
+    return true;
+}
+
 const Option options[] = {
     {"--help", [](PlayOptions& o, const std::vector<std::string>&, size_t&) { return o.help = true; }},
     {"-h", [](PlayOptions& o, const std::vector<std::string>&, size_t&) { return o.help = true; }},
@@ -34,16 +47,8 @@ const Option options[] = {
          o.MIMEType = words[++index];
          return true;
      }},
-    {"--attr", [](PlayOptions& o, const std::vector<std::string>& words, size_t& index) {
-         if (index + 1 >= words.size())
-             return false;
-         const std::string& pair = words[++index];
-         const size_t equals = pair.find('=');
-         if (equals == std::string::npos || equals == 0)
-             return false;
-         o.attributes.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
-         return true;
-     }},
+    {"--attr", addAttribute},
+    {"--attribute", addAttribute},
     {"--window-png", [](PlayOptions& o, const std::vector<std::string>& words, size_t& index) {
          return takePath(o.windowPNGPath, words, index);
      }},
@@ -51,6 +56,20 @@ const Option options[] = {
          return takePath(o.snapshotPath, words, index);
      }},
     {"--show", [](PlayOptions& o, const std::vector<std::string>&, size_t&) { return o.show = true; }},
+    {"--eval", [](PlayOptions& o, const std::vector<std::string>& words, size_t& index) {
+         if (index + 1 >= words.size())
+             return false;
+         o.script = words[++index];
+         return true;
+     }},
+    {"--call", [](PlayOptions& o, const std::vector<std::string>& words, size_t& index) {
+         if (index + 1 >= words.size())
+             return false;
+         o.callName = words[++index];
+         o.callArguments.assign(words.begin() + static_cast<std::ptrdiff_t>(index) + 1, words.end());
+         index = words.size();
+         return true;
+     }},
     {"--time", [](PlayOptions& o, const std::vector<std::string>& words, size_t& index) {
          if (index + 1 >= words.size())
              return false;
@@ -92,8 +111,12 @@ std::optional<PlayOptions> PlayOptions::parse(const std::vector<std::string>& wo
         error = "too many arguments";
         return std::nullopt;
     }
-    // With --plugin the word is the movie; alone, it is the bundle (the first form of the tool).
-    if (positional.size() == 1 && !result.bundlePath.empty())
+    // With --plugin the word is the movie; alone, it is the bundle (the first form of the tool),
+    // unless it names a Flash movie.
+    const auto isFlashMovie = [](const std::string& word) {
+        return word.size() > 4 && word.compare(word.size() - 4, 4, ".swf") == 0;
+    };
+    if (positional.size() == 1 && (!result.bundlePath.empty() || isFlashMovie(positional[0])))
         result.moviePath = positional[0];
     else if (positional.size() == 1)
         result.bundlePath = positional[0];
@@ -102,14 +125,20 @@ std::optional<PlayOptions> PlayOptions::parse(const std::vector<std::string>& wo
 
 const char* PlayOptions::usage()
 {
-    return "usage: vantorel-play [--plugin BUNDLE [--time SECONDS] [--type MIME] [--attr KEY=VALUE]...\n"
-           "                     [--window-png FILE] [--snapshot FILE] [--show] MOVIE | BUNDLE]\n"
-           "Loads the plug-in bundle (default: the project's probe plug-in) and reports what the\n"
-           "package check and the load found. With a movie file, shows it in a plain plug-in view in\n"
-           "a titled window, with the attributes given, runs the run loop for the given time\n"
-           "(default 1 s), draws the window once and prints what the plug-in reported; --window-png\n"
-           "then writes the window's pixels, title bar included, as a PNG file, and --snapshot the\n"
-           "plug-in view's snapshot (the plug-in printing itself, else the window's pixels). --show\n"
-           "puts the window on the X display (DISPLAY) while the movie plays, with mouse, keys and\n"
-           "focus going to the plug-in.\n";
+    return "usage: vantorel-play [[--plugin BUNDLE] [--time SECONDS] [--type MIME] [--attr KEY=VALUE]...\n"
+           "                     [--window-png FILE] [--snapshot FILE] [--show] [--eval SCRIPT] MOVIE\n"
+           "                     [--call NAME ARGS...] | BUNDLE]\n"
+           "Loads the plug-in bundle (default: the project's probe plug-in, or its fake Flash plug-in\n"
+           "for a .swf movie) and reports what the package check and the load found. With a movie\n"
+           "file, shows it in a scripting plug-in view in a titled window (a Flash view for Flash\n"
+           "movies, which prints the movie's header, its FSCommands and its calls of functions the\n"
+           "page lacks), runs the run loop for the given time (default 1 s), draws the window once and\n"
+           "prints what the plug-in reported. --attr (or --attribute) gives the plug-in an attribute of\n"
+           "the host's; --window-png then writes the window's pixels, title bar included, as a PNG,\n"
+           "and --snapshot the plug-in view's snapshot (the plug-in printing itself, else the window's\n"
+           "pixels). --show puts the window on the X display (DISPLAY) while the movie plays, with\n"
+           "mouse, keys and focus going to the plug-in.\n"
+           "--eval evaluates SCRIPT in the view's window and prints its value;\n"
+           "--call calls the plug-in's scriptable method NAME (a dotted name walks its objects)\n"
+           "with ARGS (numbers, true, false, null, anything else a string) and prints the result.\n";
 }

@@ -1,6 +1,8 @@
 // The command line of vantorel-play: `[--plugin BUNDLE] [--time SECONDS] [--type MIME]
-// [--attr KEY=VALUE]... [--window-png FILE] [--snapshot FILE] [--show] [MOVIE]`, or the older form
-// with the bundle as the only positional word.
+// [--attr KEY=VALUE]... [--window-png FILE] [--snapshot FILE] [--show] [--eval SCRIPT] [MOVIE]
+// [--call NAME ARGS...]`, or the older form with the bundle as the only positional word
+// (--attribute is --attr). A lone word ending in .swf is a movie for the project's fake Flash
+// plug-in. --call takes every word after it.
 #pragma once
 
 #include <optional>
@@ -13,12 +15,16 @@ struct PlayOptions {
     std::string moviePath;  // empty: only report what the bundle check and load found
     std::string MIMEType;   // empty: from the movie's file extension
     double seconds = 1.0;   // how long the run loop runs with the movie
-    // The plug-in's attributes, in order; a key may repeat.
-    std::vector<std::pair<std::string, std::string>> attributes;
     std::string windowPNGPath; // empty: no picture of the window is written
     std::string snapshotPath;  // empty: no snapshot of the plug-in view is written
     bool show = false;         // the window on the X display while the movie plays
     bool help = false;
+    std::optional<std::string> script;     // evaluated in the view's window after the run
+    std::optional<std::string> callName;   // the plug-in's scriptable method called after the run
+    std::vector<std::string> callArguments;
+    // The host's attributes for the plug-in, in order; a key may repeat (a Flash view merges them
+    // into its own).
+    std::vector<std::pair<std::string, std::string>> attributes;
 
     // nullopt with `error` set when the words make no sense.
     static std::optional<PlayOptions> parse(const std::vector<std::string>& words, std::string& error);

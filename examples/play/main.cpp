@@ -1,6 +1,8 @@
 // vantorel-play: loads one plug-in bundle the way a host does and reports what it found. Exits
 // with 1 when the bundle is refused, 2 on a bad command line.
+#include "PlayFlash.h"
 #include "PlayOptions.h"
+#include "PlayScripting.h"
 #include "X11Window.h"
 
 #include <Vantorel/Cocoa/NSBitmapImageRep.h>
@@ -9,6 +11,7 @@
 #include <Vantorel/Cocoa/NSWindow.h>
 #include <Vantorel/QZNetscapePlugin.h>
 #include <Vantorel/QZNetscapePluginView.h>
+#include <Vantorel/QZScriptingPluginView.h>
 
 #include <cairo.h>
 #include <csignal>
@@ -23,18 +26,20 @@
 
 namespace {
 
-// The probe next to the build that made this program; the compiled-in folder when the program
-// was moved.
-std::string defaultBundle()
+const char* const flashType = "application/x-shockwave-flash";
+
+// A test bundle of the project ("Probe", "FakeFlash") next to the build that made this program;
+// the compiled-in folder when the program was moved.
+std::string projectBundle(const std::string& name)
 {
     std::error_code error;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) {
-        auto besideBuild = self.parent_path().parent_path().parent_path() / "plugins" / "Probe.plugin";
+        auto besideBuild = self.parent_path().parent_path().parent_path() / "plugins" / (name + ".plugin");
         if (std::filesystem::is_directory(besideBuild, error))
             return besideBuild.string();
     }
-    return std::string(VANTOREL_PLUGIN_DIR) + "/Probe.plugin";
+    return std::string(VANTOREL_PLUGIN_DIR) + "/" + name + ".plugin";
 }
 
 const char* yesNo(const void* entry)
@@ -82,7 +87,7 @@ std::string movieType(const PlayOptions& options)
         return options.MIMEType;
     const std::string extension = std::filesystem::path(options.moviePath).extension().string();
     if (extension == ".swf")
-        return "application/x-shockwave-flash";
+        return flashType;
     if (extension == ".flv")
         return "video/x-flv";
     return "application/octet-stream";
@@ -183,22 +188,41 @@ bool runMovie(double seconds, NSWindow& window, X11Window* shown)
     return true;
 }
 
+// Every plug-in plays in a scripting view, so that it has a window object; Flash movies in a
+// Flash view.
+struct MovieView {
+    QZNetscapePluginViewDelegate delegate;
+    PlayFlash flash;
+    std::shared_ptr<QZScriptingPluginView> view;
+    std::shared_ptr<QZFlashView> flashView;
+
+    MovieView(const PlayOptions& options, const std::shared_ptr<QZNetscapePlugin>& plugin)
+    {
+        // Inside the content with a margin, so that a picture shows where the view ends.
+        const NSRect frame = NSMakeRect(20, 20, 600, 440);
+        if (movieType(options) == flashType) {
+            view = flashView = flash.makeView(frame, plugin, options.attributes);
+            return;
+        }
+        std::vector<std::string> keys, values;
+        for (const auto& [key, value] : options.attributes) {
+            keys.push_back(key);
+            values.push_back(value);
+        }
+        view = QZScriptingPluginView::create(frame, plugin, movieType(options), keys, values);
+        delegate.userAgentStringForNetscapeView = [](QZNetscapePluginView&) {
+            return std::optional<std::string>("vantorel-play/" VANTOREL_VERSION);
+        };
+        view->setDelegate(&delegate);
+    }
+};
+
 int playMovie(const PlayOptions& options, const std::shared_ptr<QZNetscapePlugin>& plugin)
 {
-    // The view sits inside the content with a margin, so that a picture shows where it ends.
     auto window = NSWindow::windowWithContentRectStyleMask(NSMakeRect(0, 0, 640, 480), NSTitledWindowMask);
     window->setContentView(NSView::viewWithFrame(NSMakeRect(0, 0, 640, 480)));
-    std::vector<std::string> keys, values;
-    for (const auto& [key, value] : options.attributes) {
-        keys.push_back(key);
-        values.push_back(value);
-    }
-    auto view = QZNetscapePluginView::create(NSMakeRect(20, 20, 600, 440), plugin, movieType(options), keys, values);
-    QZNetscapePluginViewDelegate delegate;
-    delegate.userAgentStringForNetscapeView = [](QZNetscapePluginView&) {
-        return std::optional<std::string>("vantorel-play/" VANTOREL_VERSION);
-    };
-    view->setDelegate(&delegate);
+    MovieView movie(options, plugin);
+    const std::shared_ptr<QZScriptingPluginView>& view = movie.view;
     window->contentView()->addSubview(view);
     std::unique_ptr<X11Window> shown;
     if (options.show) {
@@ -215,6 +239,8 @@ int playMovie(const PlayOptions& options, const std::shared_ptr<QZNetscapePlugin
     std::printf("movie: %s (%s)\n", options.moviePath.c_str(), movieType(options).c_str());
     const bool loaded = view->loadMovieAtPath(options.moviePath);
     std::printf("movie loaded: %s\n", loaded ? "yes" : "no");
+    if (movie.flashView)
+        std::printf("%s\n", PlayFlash::headerText(*movie.flashView).c_str());
     if (!runMovie(options.seconds, *window, shown.get()))
         return 3;
     window->display();
@@ -227,6 +253,10 @@ int playMovie(const PlayOptions& options, const std::shared_ptr<QZNetscapePlugin
                 view->isStarted() ? "running" : "not running", modelName(view->drawingModel()),
                 view->isTransparent() ? "transparent" : "opaque", record.width, record.height, record.x, record.y,
                 record.type);
+    if (options.script)
+        std::printf("%s\n", PlayScripting::evaluate(*view, *options.script).c_str());
+    if (options.callName)
+        std::printf("%s\n", PlayScripting::call(*view, *options.callName, options.callArguments).c_str());
     window->close();
     shown.reset();
     printPluginLog(*plugin);
@@ -235,7 +265,8 @@ int playMovie(const PlayOptions& options, const std::shared_ptr<QZNetscapePlugin
 
 int play(const PlayOptions& options)
 {
-    std::string path = options.bundlePath.empty() ? defaultBundle() : options.bundlePath;
+    const bool flashMovie = !options.moviePath.empty() && movieType(options) == flashType;
+    std::string path = !options.bundlePath.empty() ? options.bundlePath : projectBundle(flashMovie ? "FakeFlash" : "Probe");
     std::printf("bundle: %s\n", path.c_str());
     auto plugin = QZNetscapePlugin::create(path);
     bool loaded = plugin->load();

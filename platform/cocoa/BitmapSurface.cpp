@@ -1,10 +1,11 @@
 #include "BitmapSurface.h"
 
+#include "Assertions.h"
+
 #include <Vantorel/Cocoa/NSBitmapImageRep.h>
 #include <Vantorel/System/vImage.h>
 
 #include <bit>
-#include <cassert>
 
 // Cairo keeps a pixel as one native-endian word: the byte orders below are little-endian ones.
 static_assert(std::endian::native == std::endian::little);
@@ -35,7 +36,7 @@ void permutePremultipliedRow(const void* from, void* to, int width, unsigned for
     const vImage_Buffer destination{to, 1, static_cast<vImagePixelCount>(width), rowBytes};
     [[maybe_unused]] const vImage_Error error = vImagePermuteChannels_ARGB8888(
         &source, &destination, format & NSAlphaFirstBitmapFormat ? alphaFirst : alphaLast, kvImageNoFlags);
-    assert(error == kvImageNoError);
+    VANTOREL_ASSERT(error == kvImageNoError, "a row of whole pixels permutes");
 }
 
 } // namespace
@@ -112,8 +113,9 @@ cairo_surface_t* copyOfRep(const NSBitmapImageRep& rep)
 
 void storeIntoRep(cairo_surface_t* surface, NSBitmapImageRep& rep)
 {
-    assert(cairo_image_surface_get_width(surface) == rep.pixelsWide());
-    assert(cairo_image_surface_get_height(surface) == rep.pixelsHigh());
+    VANTOREL_ASSERT(cairo_image_surface_get_width(surface) == rep.pixelsWide()
+                        && cairo_image_surface_get_height(surface) == rep.pixelsHigh(),
+                    "a surface goes back only into the rep it was made from");
     cairo_surface_flush(surface);
     const uint8_t* pixels = cairo_image_surface_get_data(surface);
     const size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(surface));

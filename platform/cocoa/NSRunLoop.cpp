@@ -4,6 +4,7 @@
 #include <Vantorel/Cocoa/NSTimer.h>
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>

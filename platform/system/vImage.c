@@ -15,11 +15,11 @@ typedef uint8_t Bytes16 __attribute__((vector_size(16)));
 #endif
 
 /* The two permutations that pictures take (B, G, R, A to A, R, G, B and back; R, G, B, A to
- * B, G, R, A and back), 16 bytes at a time where the processor can shuffle bytes. Each pixel is read
- * whole before it is written, so source and destination may be the same memory. */
-#define FAST_ROW(name, a, b, c, d) \
-    __attribute__((target_clones("avx2", "ssse3", "default"))) static void name(const uint8_t* from, uint8_t* to, \
-                                                                             vImagePixelCount width) \
+ * B, G, R, A and back), 16 bytes at a time. The row function is compiled twice, for SSSE3's byte
+ * shuffle and for plain x86-64, and chosen at each call: no IFUNC, whose resolver would run before
+ * the thread sanitizer's runtime is up. Each pixel is read whole before it is written, so source and
+ * destination may be the same memory. */
+#define ROW_BODY(a, b, c, d) \
     { \
         vImagePixelCount i = 0; \
         for (; i + 4 <= width; i += 4) { \
@@ -35,6 +35,18 @@ typedef uint8_t Bytes16 __attribute__((vector_size(16)));
             to[4 * i + 2] = pixel[c]; \
             to[4 * i + 3] = pixel[d]; \
         } \
+    }
+
+#define FAST_ROW(name, a, b, c, d) \
+    __attribute__((target("ssse3"))) static void name##Shuffled(const uint8_t* from, uint8_t* to, vImagePixelCount width) \
+        ROW_BODY(a, b, c, d) \
+    static void name##Plain(const uint8_t* from, uint8_t* to, vImagePixelCount width) ROW_BODY(a, b, c, d) \
+    static void name(const uint8_t* from, uint8_t* to, vImagePixelCount width) \
+    { \
+        if (__builtin_cpu_supports("ssse3")) \
+            name##Shuffled(from, to, width); \
+        else \
+            name##Plain(from, to, width); \
     }
 
 FAST_ROW(reverseRow, 3, 2, 1, 0)

@@ -53,6 +53,14 @@ protected:
         return stream;
     }
 
+    // What the plug-in received, less the null events that the view's timer sends at its own pace.
+    std::vector<std::string> linesBesideNullEvents() const
+    {
+        std::vector<std::string> lines = host.lines();
+        std::erase_if(lines, [](const std::string& line) { return line.rfind("NPP_HandleEvent what=0 ", 0) == 0; });
+        return lines;
+    }
+
     // The stream calls the plug-in received, without the record's fields.
     std::vector<std::string> streamCalls() const
     {
@@ -327,7 +335,7 @@ TEST_F(StreamTest, StopOfTheViewFromInsideWriteWaitsThenEndsTheStreamSilently)
     host.onUserAgent = [](QZNetscapePluginView& v) { v.stop(); };
     auto stream = fedStream();
     stream->receivedData(NSData::dataWithString("abcdef"));
-    EXPECT_THAT(host.lines(), ElementsAre(HasSubstr("NPP_NewStream"), HasSubstr("NPP_WriteReady"), "NPP_Write offset=0 len=2 -> 2",
+    EXPECT_THAT(linesBesideNullEvents(), ElementsAre(HasSubstr("NPP_NewStream"), HasSubstr("NPP_WriteReady"), "NPP_Write offset=0 len=2 -> 2",
                                   HasSubstr("NPN_UserAgent"), "NPP_Destroy save=null"));
     EXPECT_TRUE(stream->isTerminated());
     EXPECT_FALSE(view->isStarted());
@@ -477,7 +485,7 @@ TEST_F(LoadingStreamTest, StatusRuleAtItsEdges)
         EXPECT_EQ(stream->isTerminated(), !starts) << status;
         if (!starts) {
             EXPECT_THAT(messages, ElementsAre("fail -1000")) << status;
-            EXPECT_THAT(host.lines(), ElementsAre(HasSubstr("NPP_URLNotify url=\"http://example.com/s\" reason=1")));
+            EXPECT_THAT(linesBesideNullEvents(), ElementsAre(HasSubstr("NPP_URLNotify url=\"http://example.com/s\" reason=1")));
         }
         stream->stop();
     }
@@ -536,9 +544,11 @@ TEST_F(LoadingStreamTest, AFileModeLoadGetsTheWholeBodyInItsFile)
 TEST_F(LoadingStreamTest, ARefusedConnectionNotifiesWithANetworkError)
 {
     const std::string url = "http://127.0.0.1:" + std::to_string(closedLocalPort()) + "/x";
-    auto stream = load(url);
+    // The refusal can take longer than the 0.02 s of the null-event timer on a loaded machine;
+    // the null events are not what this test counts.
+    auto stream = load(url, {{"quiet-events", ""}});
     waitForTheEnd(stream);
-    EXPECT_THAT(host.lines(), ElementsAre("NPP_URLNotify url=\"" + url + "\" reason=1 notifyData=0x5eed"));
+    EXPECT_THAT(linesBesideNullEvents(), ElementsAre("NPP_URLNotify url=\"" + url + "\" reason=1 notifyData=0x5eed"));
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].rfind("fail ", 0), 0u);
 
@@ -547,7 +557,7 @@ TEST_F(LoadingStreamTest, ARefusedConnectionNotifiesWithANetworkError)
     auto quiet = makeStream(url, false);
     quiet->start();
     waitForTheEnd(quiet);
-    EXPECT_THAT(host.lines(), IsEmpty());
+    EXPECT_THAT(linesBesideNullEvents(), IsEmpty());
 }
 
 TEST_F(LoadingStreamTest, AnUnsupportedSchemeFailsBeforeAnyStream)

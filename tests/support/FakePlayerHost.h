@@ -90,14 +90,7 @@ public:
     }
 
     // The log lines that start with the prefix.
-    std::vector<std::string> lines(const std::string& prefix) const
-    {
-        std::vector<std::string> found;
-        for (const std::string& line : log.lines())
-            if (line.rfind(prefix, 0) == 0)
-                found.push_back(line);
-        return found;
-    }
+    std::vector<std::string> lines(const std::string& prefix) const { return log.lines(prefix); }
 
     PluginLog log;
     std::shared_ptr<QZNetscapePlugin> package;

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <sstream>
+#include <utility>
 
 PluginLog::PluginLog(const std::string& name)
 {
@@ -30,6 +31,15 @@ std::vector<std::string> PluginLog::lines() const
     for (std::string line; std::getline(text, line);)
         result.push_back(line);
     return result;
+}
+
+std::vector<std::string> PluginLog::lines(const std::string& prefix) const
+{
+    std::vector<std::string> found;
+    for (std::string& line : lines())
+        if (line.rfind(prefix, 0) == 0)
+            found.push_back(std::move(line));
+    return found;
 }
 
 void PluginLog::clear()

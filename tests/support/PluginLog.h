@@ -16,6 +16,8 @@ public:
 
     bool isOpen() const { return log_ != nullptr; }
     std::vector<std::string> lines() const;
+    // The lines that start with the prefix.
+    std::vector<std::string> lines(const std::string& prefix) const;
     void clear();
     // One command of the plug-in's control interface; its answer, -1 when the plug-in has none.
     int control(const std::string& command) const;

@@ -34,15 +34,16 @@ public:
     }
 
     // A view in the window (as its content view unless told otherwise), not started; the log starts
-    // empty.
-    std::shared_ptr<QZNetscapePluginView> makeView(const Attributes& attributes = {}, bool inWindow = true)
+    // empty. View is the plug-in view or a subclass with the same factory.
+    template <class View = QZNetscapePluginView>
+    std::shared_ptr<View> makeView(const Attributes& attributes = {}, bool inWindow = true)
     {
         std::vector<std::string> keys, values;
         for (const auto& [key, value] : attributes) {
             keys.push_back(key);
             values.push_back(value);
         }
-        auto view = QZNetscapePluginView::create(NSMakeRect(0, 0, 200, 100), package, "application/x-probe", keys, values);
+        auto view = View::create(NSMakeRect(0, 0, 200, 100), package, "application/x-probe", keys, values);
         view->setDelegate(&delegate);
         if (inWindow)
             window->setContentView(view);

@@ -52,7 +52,8 @@ typedef struct VNLGLSurface {
 /*
  * The procedure that finds the pixels of a port for aglSetDrawable and aglUpdateContext; answers
  * false when the port has none. Set by the QuickDraw ports (and by tests); NULL means no drawable
- * has pixels.
+ * has pixels. A context keeps the pixels it was last given: a port that replaces its memory while
+ * one of its contexts is current must have aglUpdateContext sent before the old memory goes.
  */
 typedef Boolean (*VNLGLDrawableProc)(AGLDrawable drawable, VNLGLSurface* surface);
 /* Answers the procedure that was set before, so that a test can put it back. */

@@ -4,6 +4,8 @@
 //
 // Instance behaviours are rows of one table: an attribute name, the entry point it acts in, and
 // the handler that runs there with the attribute's value. A new behaviour is a new row.
+#include "Probe.h"
+
 #include <Vantorel/NPAPI.h>
 #include <Vantorel/System/Appearance.h>
 #include <Vantorel/System/AudioUnit.h>
@@ -124,13 +126,26 @@ void callUserAgentWithoutInstance(NPP)
     logLine("NPN_UserAgent(NULL) -> " + quoted(browser.uagent(nullptr)));
 }
 
-void callGetWindowObject(NPP npp)
+// The window's objects: "getvalue-window" and "getvalue-element" ask and release at once;
+// "keep-window" and "keep-element" keep the reference past the instance's end, until
+// TP_Control("release kept").
+std::vector<NPObject*> keptObjects;
+
+// Asks for the window object or the element object; releases it at once, or keeps it.
+template <NPNVariable variable, bool keep>
+void callScriptObject(NPP npp)
 {
-    NPObject* window = reinterpret_cast<NPObject*>(0x1);
-    NPError error = browser.getvalue(npp, NPNVWindowNPObject, &window);
-    logLine("NPN_GetValue(NPNVWindowNPObject) -> " + std::to_string(error) + " object=" + pointer(window));
-    if (error == NPERR_NO_ERROR && window)
-        browser.releaseobject(window);
+    const char* name = variable == NPNVWindowNPObject ? "NPNVWindowNPObject" : "NPNVPluginElementNPObject";
+    NPObject* object = reinterpret_cast<NPObject*>(0x1);
+    NPError error = browser.getvalue(npp, variable, &object);
+    logLine(std::string("NPN_GetValue(") + name + ")" + (keep ? " kept" : "") + " -> " + std::to_string(error)
+        + " object=" + pointer(object));
+    if (error != NPERR_NO_ERROR || !object)
+        return;
+    if (keep)
+        keptObjects.push_back(object);
+    else
+        browser.releaseobject(object);
 }
 
 void callStatus(NPP npp)
@@ -168,7 +183,10 @@ void callDestroyStream(NPP npp)
 const std::map<std::string, BrowserCall> browserCalls = {
     {"useragent", callUserAgent},
     {"useragent-null", callUserAgentWithoutInstance},
-    {"getvalue-window", callGetWindowObject},
+    {"getvalue-window", callScriptObject<NPNVWindowNPObject, false>},
+    {"getvalue-element", callScriptObject<NPNVPluginElementNPObject, false>},
+    {"keep-window", callScriptObject<NPNVWindowNPObject, true>},
+    {"keep-element", callScriptObject<NPNVPluginElementNPObject, true>},
     {"getvalue-drawingmodel", callGetDrawingModel},
     {"status", callStatus},
     {"geturl", callGetURL},
@@ -376,6 +394,8 @@ void runBrowserCalls(NPP npp, const std::string& names)
             logLine(probedrawing::invalidateRegion(npp, browser, drawingModelOf(npp), name.substr(17)));
             continue;
         }
+        if (probe::scripting::runCall(npp, name))
+            continue;
         if (name.rfind("thread:", 0) == 0 ? runSystemCallOnThread(npp, name.substr(7)) : runSystemCall(npp, name))
             continue;
         auto call = browserCalls.find(name);
@@ -502,7 +522,8 @@ const std::map<std::string, BrowserCall>& hostileCalls()
 
 // ---- Behaviours by attribute.
 
-enum class Hook { New, Destroy, SetWindow, NewStream, WriteReady, Write, StreamAsFile, DestroyStream, HandleEvent, URLNotify, Print };
+enum class Hook { New, Destroy, SetWindow, NewStream, WriteReady, Write, StreamAsFile, DestroyStream, HandleEvent, URLNotify,
+    GetValue, Print };
 
 struct Call {
     NPP npp;
@@ -555,6 +576,7 @@ const Behaviour behaviours[] = {
          callSetValue(call.npp, std::to_string(NPPVpluginDrawingModel) + ":" + value);
      }},
     {"paint", Hook::New, [](Call& call, const std::string& value) { instanceOf(call.npp)->paint = value; }},
+    {"getvalue-calls", Hook::GetValue, runCalls},
 };
 
 NPError runBehaviours(Hook hook, NPP npp, const EventRecord* event = nullptr)
@@ -607,6 +629,7 @@ NPError probeNew(NPMIMEType type, NPP npp, uint16_t mode, int16_t argc, char* ar
     instance->quietEvents = instance->attributes.count("quiet-events") > 0;
     chooseBehaviours(*instance);
     npp->pdata = instance;
+    probe::scripting::instanceCreated(npp);
     const NPError error = runBehaviours(Hook::New, npp);
     // As plug-ins written for browsers do: a refused instance frees its data, since no
     // NPP_Destroy follows a failed NPP_New.
@@ -630,6 +653,7 @@ NPError probeDestroy(NPP npp, NPSavedData** save)
 {
     logLine("NPP_Destroy save=" + pointer(save));
     runBehaviours(Hook::Destroy, npp);
+    probe::scripting::instanceDestroyed(npp);
     if (npp) {
         delete instanceOf(npp);
         npp->pdata = nullptr;
@@ -821,10 +845,11 @@ void probeURLNotify(NPP npp, const char* url, NPReason reason, void* notifyData)
     runBehaviours(Hook::URLNotify, npp);
 }
 
-NPError probeGetValue(NPP, NPPVariable variable, void*)
+NPError probeGetValue(NPP npp, NPPVariable variable, void* value)
 {
     logLine("NPP_GetValue variable=" + std::to_string(variable));
-    return NPERR_GENERIC_ERROR;
+    runBehaviours(Hook::GetValue, npp);
+    return probe::scripting::getValue(npp, variable, value).value_or(NPERR_GENERIC_ERROR);
 }
 
 NPError probeSetValue(NPP, NPNVariable variable, void*)
@@ -869,6 +894,34 @@ void* callOwnMemAlloc(uint32_t size)
 
 } // namespace
 
+// ---- What the probe's other source files use.
+
+const NPNetscapeFuncs& probe::browserTable()
+{
+    return browser;
+}
+
+void probe::log(const std::string& line)
+{
+    logLine(line);
+}
+
+const std::map<std::string, std::string>* probe::attributesOf(NPP npp)
+{
+    Instance* instance = instanceOf(npp);
+    return instance ? &instance->attributes : nullptr;
+}
+
+void probe::runBrowserCallsOf(NPP npp, const std::string& names)
+{
+    runBrowserCalls(npp, names);
+}
+
+std::string probe::escapedText(const char* bytes, size_t length)
+{
+    return escaped(bytes, length);
+}
+
 TP_EXPORT const char* TP_Log()
 {
     return logText.c_str();
@@ -880,6 +933,14 @@ TP_EXPORT int TP_Control(const char* command)
         logText.clear();
         return 0;
     }
+    if (command && std::strcmp(command, "release kept") == 0) {
+        const int count = static_cast<int>(keptObjects.size());
+        for (NPObject* object : keptObjects)
+            browser.releaseobject(object);
+        keptObjects.clear();
+        logLine("released " + std::to_string(count) + " kept objects");
+        return count;
+    }
     if (command && std::strcmp(command, "event-count") == 0)
         return eventCount;
     // Browser calls made with no instance, as from a timer of the plug-in's own.
@@ -887,7 +948,7 @@ TP_EXPORT int TP_Control(const char* command)
         runBrowserCalls(nullptr, command + 5);
         return 0;
     }
-    return -1;
+    return command ? probe::scripting::control(command) : -1;
 }
 
 TP_EXPORT NPError NP_Initialize(NPNetscapeFuncs* funcs)

@@ -1,9 +1,8 @@
-#include "host/UTF8.h"
+#include "platform/cocoa/UTF8Text.h"
 
-#include <cstddef>
 #include <cstdint>
 
-namespace UTF8 {
+namespace UTF8Text {
 
 namespace {
 
@@ -12,10 +11,14 @@ bool isContinuation(uint8_t b)
     return (b & 0xC0) == 0x80;
 }
 
-// The length of the well-formed sequence at the start of `s`, or 0. The second byte's range is
-// what rules out overlong forms, surrogates and code points past U+10FFFF.
+} // namespace
+
+// The second byte's range is what rules out overlong forms, surrogates and code points past
+// U+10FFFF.
 size_t sequenceLength(std::string_view s)
 {
+    if (s.empty())
+        return 0;
     const uint8_t b0 = static_cast<uint8_t>(s[0]);
     if (b0 < 0x80)
         return 1;
@@ -50,7 +53,19 @@ size_t sequenceLength(std::string_view s)
     return length;
 }
 
-} // namespace
+bool decodeNext(std::string_view& text, char32_t& codePoint)
+{
+    const size_t length = sequenceLength(text);
+    if (length == 0)
+        return false;
+    static constexpr uint8_t leadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t value = static_cast<uint8_t>(text[0]) & leadMask[length];
+    for (size_t i = 1; i < length; ++i)
+        value = (value << 6) | (static_cast<uint8_t>(text[i]) & 0x3F);
+    codePoint = value;
+    text.remove_prefix(length);
+    return true;
+}
 
 bool isValid(std::string_view text)
 {
@@ -63,4 +78,4 @@ bool isValid(std::string_view text)
     return true;
 }
 
-} // namespace UTF8
+} // namespace UTF8Text
