@@ -317,7 +317,7 @@ class ShownModelTest : public ShownWindowTest, public testing::WithParamInterfac
 TEST_P(ShownModelTest, TheWindowAndTheSnapshotShowThePatternAndClicksAndKeysReachThePlugIn)
 {
     const std::string base = testpaths::binaryFile(std::string("shown-") + GetParam().name);
-    Child host = play(GetParam().model, 2, base + "-snapshot.png");
+    Child host = play(GetParam().model, 3, base + "-snapshot.png");
     ASSERT_TRUE(host.started());
     const std::optional<std::string> id = host.waitForLine("x11 window: ");
     ASSERT_TRUE(id) << host.errors();

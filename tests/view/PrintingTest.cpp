@@ -391,3 +391,92 @@ TEST_F(PrintingTest, ASnapshotWithoutAPictureToGiveIsNullAndCallsNoPlugInCode)
 }
 
 } // namespace
+
+// ---- The OpenGL contexts' hooks: the windowless picture and the child window's reshape
+
+class GLHookView : public QZNetscapePluginView {
+public:
+    static std::shared_ptr<GLHookView> make(ProbeHost& host, const std::vector<std::string>& keys,
+        const std::vector<std::string>& values)
+    {
+        auto view = adopt(new GLHookView);
+        view->initWithFramePluginPackageMIMETypeAttributeKeysAttributeValuesLoadManually(NSMakeRect(0, 0, 50, 50),
+            host.package, "application/x-probe", keys, values, false);
+        view->setDelegate(&host.delegate);
+        return view;
+    }
+
+    std::vector<NSRect> asked;
+    int reshapes = 0;
+    std::shared_ptr<NSImage> picture;
+
+protected:
+    std::shared_ptr<NSImage> _aglOffscreenImageForDrawingInRect(const NSRect& dirtyRect) override
+    {
+        asked.push_back(dirtyRect);
+        return picture;
+    }
+    void _reshapeAGLWindow() override { ++reshapes; }
+};
+
+struct GLCase {
+    const char* name;
+    const char* windowBool; // NPPVpluginWindowBool as the plug-in sets it
+    bool composited;
+};
+
+class GLCompositeTest : public PrintingTest, public testing::WithParamInterface<GLCase> {};
+
+// The picture of the bounds' size, red in its top half and blue in its bottom half (image
+// coordinates go up), lands upright under the dirty rectangle only.
+TEST_P(GLCompositeTest, OnlyAWindowlessPlugInsPictureIsCompositedUprightUnderTheDirtyRectangle)
+{
+    auto view = GLHookView::make(host, {"drawing-model", "new-calls"}, {"2", std::string("setvalue:3:") + GetParam().windowBool});
+    window->setContentView(view);
+    ASSERT_TRUE(view->start());
+    window->display();
+    view->asked.clear();
+    view->picture = NSImage::imageWithSize(NSMakeSize(viewWidth, viewHeight));
+    CGContextRef context = view->picture->lockFocus();
+    cairo_set_source_rgb(context, 0, 0, 1);
+    cairo_paint(context);
+    cairo_set_source_rgb(context, 1, 0, 0);
+    cairo_rectangle(context, 0, viewHeight / 2, viewWidth, viewHeight / 2);
+    cairo_fill(context);
+    view->picture->unlockFocus();
+    const NSRect dirty = NSMakeRect(10, 20, 30, 40);
+    view->setNeedsDisplayInRect(dirty);
+    window->displayIfNeeded();
+    if (!GetParam().composited) {
+        EXPECT_TRUE(view->asked.empty());
+        EXPECT_NE(windowPixel(20, 30), red);
+        return;
+    }
+    ASSERT_EQ(view->asked.size(), 1u);
+    EXPECT_TRUE(view->asked[0] == dirty);
+    for (int y = 0; y < viewHeight; y += 5) {
+        for (int x = 0; x < viewWidth; x += 5) {
+            const bool inside = x >= 10 && x < 40 && y >= 20 && y < 60;
+            ASSERT_EQ(windowPixel(x, y) == red, inside) << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowTypes, GLCompositeTest,
+    testing::Values(GLCase{"Windowless", "0", true}, GLCase{"Windowed", "1", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrintingTest, AMoveReshapesTheOpenGLWindowOnlyWhileTheViewIsInAWindow)
+{
+    auto view = GLHookView::make(host, {"drawing-model"}, {"2"});
+    auto content = NSView::viewWithFrame(NSZeroRect);
+    window->setContentView(content);
+    content->addSubview(view);
+    ASSERT_TRUE(view->start());
+    const int before = view->reshapes;
+    view->setFrame(NSMakeRect(10, 10, 100, 50));
+    EXPECT_EQ(view->reshapes, before + 1);
+    view->removeFromSuperview();
+    view->setFrame(NSMakeRect(20, 20, 100, 50));
+    EXPECT_EQ(view->reshapes, before + 1);
+}
