@@ -148,7 +148,7 @@ bool paintOpenGL(const NP_GLContext& np, int width, int height)
     GLint viewport[4] = {0, 0, 0, 0};
     getIntegerv(GL_VIEWPORT, viewport);
     enable(GL_SCISSOR_TEST);
-    paintWith(width, height, [&](int x, int y, int w, int h, probepattern::Colour c) {
+    paintWith(width, height, 0, [&](int x, int y, int w, int h, probepattern::Colour c) {
         scissor(viewport[0] + x, viewport[1] + height - y - h, w, h);
         clearColor(c.red / 255.0f, c.green / 255.0f, c.blue / 255.0f, 1);
         clear(GL_COLOR_BUFFER_BIT);
