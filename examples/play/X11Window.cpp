@@ -95,20 +95,32 @@ X11Window::~X11Window()
 
 void X11Window::present()
 {
-    cairo_surface_t* store = nsWindow_.backingStore();
-    if (lost_ || !store)
+    if (lost_)
         return;
-    cairo_surface_flush(store);
-    const int width = cairo_image_surface_get_width(store), height = cairo_image_surface_get_height(store);
+    // Child windows (an OpenGL plug-in's, say) are shown over the backing store, which takes a
+    // composed picture; without any, the store itself goes to the server.
+    cairo_surface_t* composed = nsWindow_.childWindows().empty() ? nullptr : nsWindow_.copyPresentation();
+    if (!composed)
+        nsWindow_.flushWindow(); // as composing does: what was held back is on screen now
+    if (cairo_surface_t* pixels = composed ? composed : nsWindow_.backingStore())
+        putImage(pixels);
+    if (composed)
+        cairo_surface_destroy(composed);
+}
+
+void X11Window::putImage(cairo_surface_t* pixels)
+{
+    cairo_surface_flush(pixels);
+    const int width = cairo_image_surface_get_width(pixels), height = cairo_image_surface_get_height(pixels);
     // cairo's ARGB32 words are the server's 0x00RRGGBB pixels in this machine's byte order.
     XImage* image = XCreateImage(display_, DefaultVisual(display_, DefaultScreen(display_)), 24, ZPixmap, 0,
-        reinterpret_cast<char*>(cairo_image_surface_get_data(store)), unsigned(width), unsigned(height), 32,
-        cairo_image_surface_get_stride(store));
+        reinterpret_cast<char*>(cairo_image_surface_get_data(pixels)), unsigned(width), unsigned(height), 32,
+        cairo_image_surface_get_stride(pixels));
     if (!image)
         return;
     image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
     XPutImage(display_, window_, gc_, image, 0, 0, 0, 0, unsigned(width), unsigned(height));
-    image->data = nullptr; // the backing store's, not Xlib's to free
+    image->data = nullptr; // the surface's, not Xlib's to free
     XDestroyImage(image);
     XFlush(display_);
 }

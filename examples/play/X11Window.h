@@ -1,5 +1,5 @@
-// An NSWindow shown in a real X11 window of its size: the backing store is put on screen after
-// each display pass and on Expose, and the X connection is a source of the run loop whose button,
+// An NSWindow shown in a real X11 window of its size: what a screen shows of it (the backing store
+// with its child windows over it) is put on screen after each display pass and on Expose, and the X connection is a source of the run loop whose button,
 // motion, key and focus events reach the window through NSWindow::sendEvent.
 #pragma once
 
@@ -19,7 +19,7 @@ public:
     X11Window(const X11Window&) = delete;
     X11Window& operator=(const X11Window&) = delete;
 
-    // Copies the backing store into the X window.
+    // Copies the window's presentation (its backing store with its child windows) into the X window.
     void present();
     // Runs the run loop for the time given, a display pass and a present after each of its passes,
     // until the time is up, the window is closed or the X server went away.
@@ -32,6 +32,7 @@ public:
 
 private:
     X11Window(NSWindow& window, Display* display, Window id);
+    void putImage(cairo_surface_t* pixels);
     void readEvents(unsigned events);
     // Xlib reads events off the socket during other calls (a flush, say): those wait in its queue
     // and would never make the descriptor readable.

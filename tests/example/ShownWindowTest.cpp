@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -216,11 +217,15 @@ protected:
             XCloseDisplay(display);
     }
 
-    Child play(const std::string& model, double seconds, const std::string& snapshot)
+    // attributes: more of the probe's, as "name=value" words.
+    Child play(const std::string& model, double seconds, const std::string& snapshot,
+        const std::vector<std::string>& attributes = {})
     {
         std::vector<std::string> arguments{testpaths::binaryFile("examples/play/vantorel-play"), "--show", "--plugin",
             testpaths::pluginBundle("Probe"), "--time", std::to_string(seconds), "--attr", "paint=updates", "--attr",
             "drawing-model=" + model};
+        for (const std::string& attribute : attributes)
+            arguments.insert(arguments.end(), {"--attr", attribute});
         if (!snapshot.empty())
             arguments.insert(arguments.end(), {"--snapshot", snapshot});
         arguments.push_back(testpaths::sourceFile("examples/movies/probe-movie.swf"));
@@ -307,17 +312,26 @@ std::string patternMismatchInPNG(const std::string& path, int seed)
     return mismatch;
 }
 
+// The drawing models, and OpenGL's two forms: windowed, in a child window the X window must show
+// over the view, and windowless, composited into the view by its drawRect.
 struct ModelCase {
     const char* name;
     const char* model;
+    std::vector<std::string> attributes;
 };
+
+// Test lists name the case, not the bytes of the struct.
+void PrintTo(const ModelCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ShownModelTest : public ShownWindowTest, public testing::WithParamInterface<ModelCase> {};
 
 TEST_P(ShownModelTest, TheWindowAndTheSnapshotShowThePatternAndClicksAndKeysReachThePlugIn)
 {
     const std::string base = testpaths::binaryFile(std::string("shown-") + GetParam().name);
-    Child host = play(GetParam().model, 3, base + "-snapshot.png");
+    Child host = play(GetParam().model, 3, base + "-snapshot.png", GetParam().attributes);
     ASSERT_TRUE(host.started());
     const std::optional<std::string> id = host.waitForLine("x11 window: ");
     ASSERT_TRUE(id) << host.errors();
@@ -334,8 +348,9 @@ TEST_P(ShownModelTest, TheWindowAndTheSnapshotShowThePatternAndClicksAndKeysReac
     EXPECT_EQ(patternMismatchInPNG(base + "-snapshot.png", printSeed), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModels, ShownModelTest,
-    testing::Values(ModelCase{"QuickDraw", "0"}, ModelCase{"CoreGraphics", "1"}),
+INSTANTIATE_TEST_SUITE_P(EveryModel, ShownModelTest,
+    testing::Values(ModelCase{"QuickDraw", "0", {}}, ModelCase{"CoreGraphics", "1", {}},
+        ModelCase{"OpenGLWindowed", "2", {}}, ModelCase{"OpenGLWindowless", "2", {"new-calls=setvalue:3:0"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShownWindowTest, AServerThatGoesAwayEndsTheHostWithAMessage)
