@@ -129,6 +129,61 @@ public:
     // The frame: all three rectangles from it; nothing is shown.
     void setOriginalRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
 
+    // ---- The Flash plug-in's own scripting methods, each one call by name. Integers go as 32-bit
+    // numbers, in the order of the arguments. Readers take the answer through HostValue's readers,
+    // the same for every wrapper: no answer (plug-in stopped, method missing or failed), null and
+    // objects read 0 and NO; a string reads its leading decimal number.
+
+    bool isPlaying();
+    void play();
+    void stopPlay();
+    int32_t totalFrames();
+    int32_t currentFrame();
+    void gotoFrame(int32_t frame);
+    void rewind();
+    void back();
+    void forward();
+    void pan(int32_t x, int32_t y, int32_t mode);
+    void zoom(int32_t percent);
+    // Twips, sent as left, top, right, bottom.
+    void setZoomRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    // 0 low, 1 medium, 2 high.
+    static constexpr int32_t lowQuality = 0, mediumQuality = 1, highQuality = 2;
+    // The movie's quality from its name, without regard to case: "HIGH" 2, "MEDIUM" 1, any other
+    // answer (a string, a number, null) 0. No answer at all reads 2: a stopped view is high.
+    int32_t flashQuality();
+    // 0 "LOW", 1 "MEDIUM", 2 and any other code "HIGH".
+    void setFlashQuality(int32_t code);
+    // The request goes to the plug-in unchanged; nil sends nothing and answers nil.
+    HostValue callFunction(const HostValue& request);
+    // The arguments are name and value up to the first nil: a nil value sends the name alone, a nil
+    // name sends no argument.
+    void setVariableToValue(const HostValue& name, const HostValue& value);
+    // nil sends nothing and answers nil.
+    HostValue getVariable(const HostValue& name);
+
+    // ---- FLV playback through the framework's player movie (QZFlashView+FLVSupport.cpp). The
+    // commands answer NO, sending nothing, while no plug-in runs.
+
+    // Loads the player movie from the framework's resources and starts the video at the path
+    // (made absolute from the current folder): the movie's URL and base URL are the file URL of
+    // that path. Without the player movie the view stops and answers NO. Repeating is switched on.
+    bool loadFlvAtPath(const std::string& path);
+    bool setFlvName(const std::string& path);
+    bool playFlv();
+    bool stopPlayFlv();
+    bool rewindFlv();
+    bool backFlv();
+    bool forwardFlv();
+    // Sets the seek time, then the seek command.
+    bool gotoTime(double time);
+    bool setRepeatStyle(bool repeat);
+    // Seconds, read as doubles (0 without a plug-in or an answer).
+    double totalTime();
+    double currentTime();
+    // Asks the movie for the video's size and reads it; both 0 first, and left so without an answer.
+    bool getFlvWidthHeight(float& width, float& height);
+
 protected:
     QZFlashView() = default;
     friend class QZNetscapePluginView;
@@ -137,6 +192,8 @@ private:
     void callLocalSecurityEntry();
     HostValue sendFSCommand(const HostValue& arguments);
     HostValue sendFlashRequest(const HostValue& name, const HostValue& arguments);
+    // One movie variable of the player movie; NO, sending nothing, while no plug-in runs.
+    bool setPlayerVariable(const char* name, const HostValue& value);
 
     QZFlashViewDelegate* flashDelegate_ = nullptr;
 

@@ -2,6 +2,7 @@
 
 #include <plist/plist.h>
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,6 +95,34 @@ std::shared_ptr<NSBundle>& mainBundleSlot()
     return *slot;
 }
 
+// The framework's bundle: unset until first asked for (or after a reset), then the one found or
+// set, null included.
+struct FrameworkBundleSlot {
+    bool known = false;
+    std::shared_ptr<NSBundle> bundle;
+};
+
+FrameworkBundleSlot& frameworkBundleSlot()
+{
+    static auto* slot = new FrameworkBundleSlot;
+    return *slot;
+}
+
+// The folder of the shared object this code was linked into.
+std::string libraryFolder()
+{
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&libraryFolder), &info) || !info.dli_fname || !*info.dli_fname)
+        return {};
+    return parentOf(info.dli_fname);
+}
+
+bool isRegularFile(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 } // namespace
 
 NSBundle::NSBundle(std::string bundlePath)
@@ -150,4 +179,47 @@ std::optional<std::string> NSBundle::objectForInfoDictionaryKey(const std::strin
     if (found == info.end())
         return std::nullopt;
     return found->second;
+}
+
+std::shared_ptr<NSBundle> NSBundle::frameworkBundle()
+{
+    std::lock_guard<std::mutex> hold(mainBundleLock);
+    FrameworkBundleSlot& slot = frameworkBundleSlot();
+    if (!slot.known) {
+        const std::string folder = libraryFolder();
+        slot.bundle = folder.empty() ? nullptr : bundleWithPath(folder + "/Vantorel.bundle");
+        slot.known = true;
+    }
+    return slot.bundle;
+}
+
+std::shared_ptr<NSBundle> NSBundle::setFrameworkBundle(std::shared_ptr<NSBundle> bundle)
+{
+    std::shared_ptr<NSBundle> before = frameworkBundle();
+    std::lock_guard<std::mutex> hold(mainBundleLock);
+    frameworkBundleSlot().bundle = std::move(bundle);
+    return before;
+}
+
+void NSBundle::resetFrameworkBundle()
+{
+    std::lock_guard<std::mutex> hold(mainBundleLock);
+    frameworkBundleSlot() = FrameworkBundleSlot{};
+}
+
+std::shared_ptr<NSBundle> NSBundle::bundleWithIdentifier(const std::string& identifier)
+{
+    for (std::shared_ptr<NSBundle> bundle : {frameworkBundle(), mainBundle()})
+        if (bundle && bundle->bundleIdentifier() == identifier)
+            return bundle;
+    return nullptr;
+}
+
+std::optional<std::string> NSBundle::pathForResourceOfType(const std::string& name, const std::string& type) const
+{
+    const std::string resources = isFolder(path + "/Contents") ? path + "/Contents/Resources" : path + "/Resources";
+    const std::string file = resources + "/" + name + (type.empty() ? "" : "." + type);
+    if (name.empty() || !isRegularFile(file))
+        return std::nullopt;
+    return file;
 }

@@ -2,10 +2,14 @@
 #include <Vantorel/Cocoa/NSPathUtilities.h>
 
 #include "TemporaryFolder.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 
 namespace {
 
@@ -70,6 +74,79 @@ TEST(NSBundle, TestsCanReplaceTheMainBundle)
     EXPECT_EQ(NSBundle::mainBundle()->bundleIdentifier(), "org.vantorel.test.host");
     NSBundle::setMainBundle(nullptr);
     EXPECT_EQ(NSBundle::mainBundle()->bundlePath(), own->bundlePath());
+}
+
+std::string contentsOf(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST(NSBundle, TheFrameworkBundleLiesBesideTheLibraryWithThePlayerMovie)
+{
+    NSBundle::resetFrameworkBundle();
+    auto framework = NSBundle::frameworkBundle();
+    ASSERT_NE(framework, nullptr);
+    const std::filesystem::path path = framework->bundlePath();
+    EXPECT_EQ(path.filename(), "Vantorel.bundle");
+    EXPECT_TRUE(std::filesystem::exists(path.parent_path() / "libVantorel.so")) << path;
+    EXPECT_EQ(framework->bundleIdentifier(), NSBundle::frameworkIdentifier);
+    EXPECT_EQ(NSBundle::bundleWithIdentifier(NSBundle::frameworkIdentifier), framework);
+    const auto movie = framework->pathForResourceOfType("flv", "swf");
+    ASSERT_TRUE(movie);
+    const std::string bytes = contentsOf(*movie);
+    EXPECT_FALSE(bytes.empty());
+    EXPECT_TRUE(bytes == contentsOf(testpaths::sourceFile("flash/player/flv.swf")));
+}
+
+TEST(NSBundle, ResourcesAreRegularFilesOfTheResourcesFolder)
+{
+    TemporaryFolder folder;
+    folder.writeFile("Host.app/Contents/Resources/flv.swf", "movie");
+    folder.writeFile("Host.app/Contents/Resources/notes", "text");
+    folder.makeFolder("Host.app/Contents/Resources/folder.swf");
+    folder.writeFile("Plain/Resources/flv.swf", "plain");
+    folder.writeFile("Plain/flv.swf", "beside");
+    const auto app = NSBundle::bundleWithPath(folder / "Host.app");
+    const auto plain = NSBundle::bundleWithPath(folder / "Plain");
+    ASSERT_TRUE(app && plain);
+    struct Case {
+        const std::shared_ptr<NSBundle>& bundle;
+        const char* name;
+        const char* type;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {app, "flv", "swf", folder / "Host.app/Contents/Resources/flv.swf"},
+        {app, "notes", "", folder / "Host.app/Contents/Resources/notes"},
+        {app, "folder", "swf", std::nullopt},
+        {app, "missing", "swf", std::nullopt},
+        {app, "", "swf", std::nullopt},
+        {plain, "flv", "swf", folder / "Plain/Resources/flv.swf"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(std::string(row.name) + "." + row.type);
+        EXPECT_EQ(row.bundle->pathForResourceOfType(row.name, row.type), row.expected);
+    }
+}
+
+TEST(NSBundle, BundlesAreFoundByIdentifierAmongTheFrameworksAndTheMain)
+{
+    TemporaryFolder folder;
+    folder.writeFile("Host.app/Contents/Info.plist", infoWithIdentifier);
+    auto host = NSBundle::bundleWithPath(folder / "Host.app");
+    NSBundle::setMainBundle(host);
+    EXPECT_EQ(NSBundle::bundleWithIdentifier("org.vantorel.test.host"), host);
+    EXPECT_EQ(NSBundle::bundleWithIdentifier("org.vantorel.unknown"), nullptr);
+
+    // A test can take the framework's bundle away, or put another in its place.
+    NSBundle::setFrameworkBundle(nullptr);
+    EXPECT_EQ(NSBundle::bundleWithIdentifier(NSBundle::frameworkIdentifier), nullptr);
+    NSBundle::setFrameworkBundle(host);
+    EXPECT_EQ(NSBundle::frameworkBundle(), host);
+    NSBundle::resetFrameworkBundle();
+    NSBundle::setMainBundle(nullptr);
+    ASSERT_NE(NSBundle::bundleWithIdentifier(NSBundle::frameworkIdentifier), nullptr);
+    EXPECT_EQ(std::filesystem::path(NSBundle::frameworkBundle()->bundlePath()).filename(), "Vantorel.bundle");
 }
 
 TEST(NSPathUtilities, ResolvesLinksAsFarAsThePathExists)
