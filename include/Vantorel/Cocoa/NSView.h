@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class NSScrollView;
 class NSWindow;
 
 using NSTrackingRectTag = int;
@@ -55,6 +56,8 @@ public:
     void addSubview(const std::shared_ptr<NSView>& view);
     void removeFromSuperview();
     bool isDescendantOf(const NSView* view) const;
+    // The nearest scroll view among the superviews; null when there is none.
+    NSScrollView* enclosingScrollView() const;
 
     virtual void viewWillMoveToWindow(NSWindow* newWindow);
     virtual void viewWillMoveToSuperview(NSView* newSuperview);
