@@ -1,5 +1,6 @@
 #include <Vantorel/QZFlashView.h>
 
+#include <Vantorel/Cocoa/NSColorSpaceNames.h>
 #include <Vantorel/Cocoa/NSLog.h>
 #include <Vantorel/QZFlashGeometry.h>
 #include <Vantorel/QZNetscapePlugin.h>
@@ -26,6 +27,15 @@ std::shared_ptr<QZNetscapePlugin>& classPackage()
 [[maybe_unused]] const bool registered = (QZPluginViewClasses::setNetscapePluginObject(QZPluginViewClass::flash,
                                               [] { return QZFlashView::netscapePluginObject(); }),
     true);
+
+// What the plug-in is told of a colour: its calibrated RGB components, none without an RGB form.
+std::optional<QZRGBComponents> rgbComponents(const std::shared_ptr<NSColor>& color)
+{
+    const std::shared_ptr<NSColor> rgb = color ? color->colorUsingColorSpaceName(NSCalibratedRGBColorSpace) : nullptr;
+    if (!rgb)
+        return std::nullopt;
+    return QZRGBComponents{rgb->redComponent(), rgb->greenComponent(), rgb->blueComponent(), rgb->alphaComponent()};
+}
 
 } // namespace
 
@@ -140,7 +150,7 @@ void QZFlashView::makeAttributes()
 {
     FlashAttributeSettings settings;
     settings.wmode = wmode_;
-    settings.background = flashBgColor_;
+    settings.background = rgbComponents(flashBgColor_);
     settings.flashVars = flashVars_;
     settings.scale = scale_;
     settings.salign = salign_;
@@ -179,7 +189,7 @@ bool QZFlashView::readFileAttributes(const std::shared_ptr<NSData>& data)
     setOriginalRect(header->left, header->top, header->right, header->bottom);
     frameRate_ = header->frameRate;
     const QZSWFColor& color = header->backgroundColor;
-    setFlashBackgroundColor(QZRGBComponents{color.red, color.green, color.blue, color.alpha});
+    setFlashBackgroundColor(NSColor::colorWithCalibratedRedGreenBlueAlpha(color.red, color.green, color.blue, color.alpha));
     return true;
 }
 

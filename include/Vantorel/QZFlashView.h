@@ -10,6 +10,7 @@
 #pragma once
 
 #include <Vantorel/Cocoa/HostValue.h>
+#include <Vantorel/Cocoa/NSColor.h>
 #include <Vantorel/Cocoa/NSGeometry.h>
 #include <Vantorel/NPSignedRect.h>
 #include <Vantorel/QZRGBComponents.h>
@@ -111,8 +112,10 @@ public:
     float frameRate() const { return frameRate_; }
     // YES stores the transparent window mode, NO the opaque one.
     void setTransparent(bool flag) { wmode_ = flag ? 2 : 1; }
-    const std::optional<QZRGBComponents>& flashBackgroundColor() const { return flashBgColor_; }
-    void setFlashBackgroundColor(const std::optional<QZRGBComponents>& color) { flashBgColor_ = color; }
+    // The movie's background colour, told to the plug-in as "bgcolor"; nil, or a colour with no RGB
+    // form, leaves the attribute out.
+    const std::shared_ptr<NSColor>& flashBackgroundColor() const { return flashBgColor_; }
+    void setFlashBackgroundColor(std::shared_ptr<NSColor> color) { flashBgColor_ = std::move(color); }
     const std::optional<std::string>& flashVars() const { return flashVars_; }
     void setFlashVars(const std::optional<std::string>& vars) { flashVars_ = vars; }
     // 1 "noborder", 2 "noscale", 3 "exactfit"; other codes give no "scale" attribute.
@@ -263,7 +266,7 @@ private:
     bool enableSecurity_ = true;
     int32_t swfVersion_ = 0;
     float frameRate_ = 0;
-    std::optional<QZRGBComponents> flashBgColor_;
+    std::shared_ptr<NSColor> flashBgColor_;
     int32_t wmode_ = 0;
     std::optional<std::string> flashVars_;
     int32_t scale_ = 0;

@@ -4,6 +4,8 @@
 #include "FlashViewHost.h"
 #include "PreferencesFixtures.h"
 
+#include <Vantorel/Cocoa/NSImage.h>
+
 #include <gmock/gmock.h>
 
 #include <cmath>
@@ -46,23 +48,33 @@ const AttributeCase attributeCases[] = {
     {"salign 3 is r, not t", [](QZFlashView& v) { v.setSAlignType(3); }, builtInWith({{"salign", "r"}})},
     {"salign 8", [](QZFlashView& v) { v.setSAlignType(8); }, builtInWith({{"salign", "rb"}})},
     {"salign 9 gives nothing", [](QZFlashView& v) { v.setSAlignType(9); }, builtIn},
-    {"colour truncates", [](QZFlashView& v) { v.setFlashBackgroundColor(QZRGBComponents{1.0, 0.5, 0.0, 1}); },
+    {"colour truncates", [](QZFlashView& v) { v.setFlashBackgroundColor(NSColor::colorWithCalibratedRedGreenBlueAlpha(1.0, 0.5, 0.0, 1)); },
         builtInWith({{"bgcolor", "#FF7F00"}})},
-    {"white", [](QZFlashView& v) { v.setFlashBackgroundColor(QZRGBComponents{1, 1, 1, 0}); },
+    {"white", [](QZFlashView& v) { v.setFlashBackgroundColor(NSColor::colorWithCalibratedRedGreenBlueAlpha(1, 1, 1, 0)); },
         builtInWith({{"bgcolor", "#FFFFFF"}})},
     {"components beyond 0..1 are clamped",
-        [](QZFlashView& v) { v.setFlashBackgroundColor(QZRGBComponents{1.5, -0.25, 40.0, 1}); },
+        [](QZFlashView& v) { v.setFlashBackgroundColor(NSColor::colorWithCalibratedRedGreenBlueAlpha(1.5, -0.25, 40.0, 1)); },
         builtInWith({{"bgcolor", "#FF00FF"}})},
-    {"NaN and infinities", [](QZFlashView& v) { v.setFlashBackgroundColor(QZRGBComponents{nan, INFINITY, -INFINITY, 1}); },
+    {"NaN and infinities", [](QZFlashView& v) { v.setFlashBackgroundColor(NSColor::colorWithCalibratedRedGreenBlueAlpha(nan, INFINITY, -INFINITY, 1)); },
         builtInWith({{"bgcolor", "#00FF00"}})},
-    {"a colour without an RGB form leaves bgcolor out", [](QZFlashView& v) { v.setFlashBackgroundColor(std::nullopt); },
+    {"a device colour in its calibrated form",
+        [](QZFlashView& v) { v.setFlashBackgroundColor(NSColor::colorWithDeviceRedGreenBlueAlpha(0, 0, 1, 1)); },
+        builtInWith({{"bgcolor", "#0000FF"}})},
+    {"a white in its RGB form",
+        [](QZFlashView& v) { v.setFlashBackgroundColor(NSColor::colorWithCalibratedWhiteAlpha(1, 1)); },
+        builtInWith({{"bgcolor", "#FFFFFF"}})},
+    {"a colour without an RGB form leaves bgcolor out",
+        [](QZFlashView& v) {
+            v.setFlashBackgroundColor(NSColor::colorWithPatternImage(NSImage::imageWithSize(NSMakeSize(2, 2))));
+        },
         builtIn},
+    {"no colour leaves bgcolor out", [](QZFlashView& v) { v.setFlashBackgroundColor(nullptr); }, builtIn},
     {"everything in its order",
         [](QZFlashView& v) {
             v.setSAlignType(6);
             v.setScaleType(2);
             v.setFlashVars("v=1");
-            v.setFlashBackgroundColor(QZRGBComponents{0.2, 0.4, 0.6, 0});
+            v.setFlashBackgroundColor(NSColor::colorWithCalibratedRedGreenBlueAlpha(0.2, 0.4, 0.6, 0));
             v.setTransparent(true);
         },
         {{"type", kFlashType}, {"allowScriptAccess", "always"}, {"wmode", "transparent"}, {"bgcolor", "#336699"},

@@ -80,7 +80,7 @@ TEST(FlashViewClass, ANewViewHasTheDesignedDefaults)
     EXPECT_TRUE(view->isEnabledSecurity());
     EXPECT_EQ(view->swfVersion(), 0);
     EXPECT_EQ(view->frameRate(), 0.0f);
-    EXPECT_EQ(view->flashBackgroundColor(), std::nullopt);
+    EXPECT_EQ(view->flashBackgroundColor(), nullptr);
     EXPECT_EQ(view->flashVars(), std::nullopt);
     EXPECT_EQ(view->scaleType(), 0);
     EXPECT_EQ(view->sAlignType(), 0);

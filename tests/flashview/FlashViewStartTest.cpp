@@ -12,6 +12,15 @@ namespace {
 
 using testing::ElementsAre;
 
+std::optional<QZRGBComponents> backgroundOf(const QZFlashView& view)
+{
+    const std::shared_ptr<NSColor>& color = view.flashBackgroundColor();
+    if (!color)
+        return std::nullopt;
+    return QZRGBComponents{color->redComponent(), color->greenComponent(), color->blueComponent(),
+        color->alphaComponent()};
+}
+
 struct SecurityCase {
     const char* bundle;
     bool enableSecurity;
@@ -77,8 +86,7 @@ TEST(FlashViewLoad, TheHeaderIsReadAfterEveryLoadAndItsColourGoesToTheNextStart)
     FlashViewHost<> host;
     ASSERT_TRUE(host.load(movieWithColour(0x33, 0x66, 0x99)));
     expectTheStandardMovie(*host.view, "after the load");
-    ASSERT_TRUE(host.view->flashBackgroundColor());
-    EXPECT_EQ(*host.view->flashBackgroundColor(), (QZRGBComponents{float(0x33 / 255.0), float(0x66 / 255.0),
+    EXPECT_EQ(backgroundOf(*host.view), (QZRGBComponents{float(0x33 / 255.0), float(0x66 / 255.0),
                                                       float(0x99 / 255.0), 0}));
     EXPECT_THAT(host.lines("NPP_New "), ElementsAre(testing::Not(testing::HasSubstr("bgcolor"))))
         << "the first start has no colour unless the host set one";
@@ -93,7 +101,7 @@ TEST(FlashViewLoad, AMovieWithoutColourGetsWhite)
 {
     FlashViewHost<> host;
     ASSERT_TRUE(host.load(swffixture::plainMovie(swffixture::standardFrame())));
-    EXPECT_EQ(host.view->flashBackgroundColor(), (QZRGBComponents{1, 1, 1, 0}));
+    EXPECT_EQ(backgroundOf(*host.view), (QZRGBComponents{1, 1, 1, 0}));
 }
 
 TEST(FlashViewLoad, DataThatIsNoSWFOrAFailedLoadKeepsThePreviousMovie)
