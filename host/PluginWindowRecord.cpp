@@ -1,46 +1,45 @@
 #include "host/PluginWindowRecord.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <limits>
+#include "host/PluginCoordinates.h"
+
+using PluginCoordinates::low16;
+using PluginCoordinates::toInt32;
+using PluginCoordinates::toUInt32;
 
 namespace {
-
-// Geometry is computed in doubles; NaN and values beyond the record's range must not reach an
-// integer conversion.
-int32_t toInt32(double value)
-{
-    if (!(value == value))
-        return 0;
-    value = std::trunc(value);
-    value = std::clamp(value, double(std::numeric_limits<int32_t>::min()), double(std::numeric_limits<int32_t>::max()));
-    return static_cast<int32_t>(value);
-}
-
-uint16_t low16(double value)
-{
-    return static_cast<uint16_t>(static_cast<uint32_t>(toInt32(value)));
-}
 
 // Plug-ins take a record this far off to the left for one that is hidden.
 constexpr int32_t farLeft = -100000;
 
+NSRect flipped(const NSRect& r, double frameHeight, const NSPoint& offset)
+{
+    return NSMakeRect(r.origin.x + offset.x, frameHeight - NSMaxY(r) + offset.y, r.size.width, r.size.height);
+}
+
+bool canBeSeen(const NPWindow& record, const PluginWindowRecord::Geometry& g)
+{
+    return record.width != 0 && record.height != 0 && record.x >= farLeft && g.hasWindow && !g.miniaturized
+        && !g.applicationHidden && g.inContentView && !g.hiddenOrHasHiddenAncestor;
+}
+
 } // namespace
+
+PluginWindowRecord::Placement PluginWindowRecord::place(const Geometry& geometry)
+{
+    return {flipped(geometry.boundsInWindow, geometry.frameHeight, geometry.pixelMapOffset),
+        flipped(geometry.visibleInWindow, geometry.frameHeight, geometry.pixelMapOffset)};
+}
 
 NPWindow PluginWindowRecord::compute(const Geometry& geometry, const NPWindow& previous)
 {
     NPWindow record = previous;
-    const NSRect& inWindow = geometry.boundsInWindow;
-    const double windowHeight = geometry.windowSize.height;
-    const double windowWidth = geometry.windowSize.width;
-    const double top = windowHeight - NSMaxY(inWindow);
-    record.x = toInt32(inWindow.origin.x);
-    record.y = toInt32(top);
-    record.width = static_cast<uint32_t>(std::max(0, toInt32(inWindow.size.width)));
-    record.height = static_cast<uint32_t>(std::max(0, toInt32(inWindow.size.height)));
-    const bool visible = record.width != 0 && record.height != 0 && record.x >= farLeft && geometry.canBeShown;
-    if (!visible) {
+    const Placement placement = place(geometry);
+    const NSRect& b = placement.view;
+    record.x = toInt32(b.origin.x);
+    record.y = toInt32(b.origin.y);
+    record.width = toUInt32(b.size.width);
+    record.height = toUInt32(b.size.height);
+    if (!canBeSeen(record, geometry)) {
         if (record.width == 0)
             record.width = 100;
         if (record.height == 0)
@@ -49,11 +48,8 @@ NPWindow PluginWindowRecord::compute(const Geometry& geometry, const NPWindow& p
         record.clipRect.left = record.clipRect.right;
         return record;
     }
-    const NSRect flipped = NSMakeRect(inWindow.origin.x, top, inWindow.size.width, inWindow.size.height);
-    const NSRect shown = NSIntersectionRect(flipped, NSMakeRect(0, 0, windowWidth, windowHeight));
-    record.clipRect.top = low16(NSMinY(shown));
-    record.clipRect.left = low16(NSMinX(shown));
-    record.clipRect.bottom = low16(NSMaxY(shown));
-    record.clipRect.right = low16(NSMaxX(shown));
+    const NSRect& v = placement.visible;
+    record.clipRect = NPRect{low16(v.origin.y), low16(v.origin.x), low16(v.origin.y + v.size.height),
+        low16(v.origin.x + v.size.width)};
     return record;
 }

@@ -89,19 +89,22 @@ bool QZNetscapePluginView::sendEvent(EventRecord* event)
     if (!handleEvent || inSetWindow_)
         return false;
     PluginCallGate gate(*this);
-    // ---- Port set-up: belongs to the window record and port state (saveAndSetNewPortState...,
-    // then setWindowIfNecessary). Until that lands, the window record is brought up to date here.
+    // ---- Port set-up: the surface of the drawing model is lent for the event.
+    PortState portState;
     if (drawingModel_ == NPDrawingModelQuickDraw || event->what == updateEvt) {
-        computeWindowRecord();
+        portState = saveAndSetNewPortStateForUpdate(event->what == updateEvt);
         setWindowIfNecessary();
         // A stop asked for during NPP_SetWindow has ended the instance.
-        if (!isStarted())
+        if (!isStarted()) {
+            restorePortState(portState.get());
             return false;
+        }
     }
     // ---- End of the port set-up.
     const int16_t result = gate.callOr(0, plugin_, handleEvent, event);
-    // ---- Port restore: restorePortState only while the view still has a window; the record
-    // is freed either way.
+    // ---- Port restore: also when the view lost its window meanwhile, what needs no window is
+    // still put back.
+    restorePortState(portState.get());
     // ---- End of the port restore.
     return (result & 0xFF) != 0;
 }

@@ -7,6 +7,8 @@
 #include <Vantorel/Cocoa/NSRunLoop.h>
 #include <Vantorel/Cocoa/NSWindow.h>
 #include <Vantorel/QZNetscapePluginStream.h>
+#include <Vantorel/System/CoreGraphics.h>
+#include <Vantorel/System/QuickDraw.h>
 
 #include "host/BrowserFunctions.h"
 #include "host/PluginTargetNames.h"
@@ -223,8 +225,21 @@ void QZNetscapePluginView::invalidateRect(NPRect* rect)
     setNeedsDisplayInRect(NSMakeRect(left, top, double(rect->right) - left, double(rect->bottom) - top));
 }
 
-void QZNetscapePluginView::invalidateRegion(RgnHandle)
+// A QuickDraw region for QuickDraw plug-ins, a path for the others; a handle that is neither
+// (or one already disposed of) names no rectangle.
+void QZNetscapePluginView::invalidateRegion(RgnHandle region)
 {
+    NSRect rect = NSZeroRect;
+    if (drawingModel_ == NPDrawingModelQuickDraw) {
+        Rect bounds;
+        GetRegionBounds(region, &bounds);
+        rect = NSMakeRect(bounds.left, bounds.top, double(bounds.right) - bounds.left, double(bounds.bottom) - bounds.top);
+    } else if (drawingModel_ == NPDrawingModelCoreGraphics || drawingModel_ == NPDrawingModelOpenGL) {
+        const CGRect box = CGPathGetBoundingBox(reinterpret_cast<CGPathRef>(region));
+        if (!CGRectIsNull(box))
+            rect = NSMakeRect(box.origin.x, box.origin.y, box.size.width, box.size.height);
+    }
+    setNeedsDisplayInRect(rect);
 }
 
 void QZNetscapePluginView::forceRedraw()

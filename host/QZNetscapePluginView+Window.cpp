@@ -1,11 +1,16 @@
-// Category Window: the window record and port state the plug-in is given with NPP_SetWindow.
+// Category Window: the window record and port state the plug-in is given with NPP_SetWindow, and
+// the drawing surface lent around each event.
 #include <Vantorel/QZNetscapePluginView.h>
 
 #include <Vantorel/Cocoa/NSApplication.h>
+#include <Vantorel/Cocoa/NSGraphicsContext.h>
 #include <Vantorel/Cocoa/NSWindow.h>
 #include <Vantorel/QZNetscapePlugin.h>
+#include <Vantorel/System/MacWindows.h>
 
 #include "host/PluginCallGate.h"
+#include "host/PluginPortState.h"
+#include "host/PluginQuickDrawPort.h"
 #include "host/PluginWindowRecord.h"
 
 // ---- The window record
@@ -21,16 +26,28 @@ bool QZNetscapePluginView::superviewsHaveSuperviews() const
     return false;
 }
 
-void QZNetscapePluginView::computeWindowRecord()
+// The view's geometry as the window record needs it. QuickDraw coordinates are the window port's
+// pixels, so they carry the port's pixel-map offset.
+static PluginWindowRecord::Geometry geometryOf(const QZNetscapePluginView& view, bool inContentView)
 {
-    window_.window = &nPort_;
-    NSWindow* const shownIn = window();
+    NSWindow* const shownIn = view.window();
     PluginWindowRecord::Geometry geometry;
-    geometry.boundsInWindow = convertRectToView(bounds(), nullptr);
-    geometry.windowSize = shownIn ? shownIn->frame().size : NSSize{};
-    geometry.canBeShown = shownIn && !shownIn->isMiniaturized() && !NSApplication::sharedApplication()->isHidden()
-        && superviewsHaveSuperviews();
-    window_ = PluginWindowRecord::compute(geometry, window_);
+    geometry.boundsInWindow = view.convertRectToView(view.bounds(), nullptr);
+    geometry.visibleInWindow = view.convertRectToView(view.visibleRect(), nullptr);
+    geometry.frameHeight = shownIn ? shownIn->frame().size.height : 0;
+    const bool quickDraw = view.drawingModel() == NPDrawingModelQuickDraw;
+    if (CGrafPtr port = shownIn && quickDraw ? GetWindowPort(shownIn->windowRef()) : nullptr) {
+        Rect portBounds, pixMapBounds;
+        GetPortBounds(port, &portBounds);
+        GetPixBounds(GetPortPixMap(port), &pixMapBounds);
+        geometry.pixelMapOffset = NSMakePoint(pixMapBounds.left - portBounds.left, pixMapBounds.top - portBounds.top);
+    }
+    geometry.hasWindow = shownIn != nullptr;
+    geometry.miniaturized = shownIn && shownIn->isMiniaturized();
+    geometry.applicationHidden = NSApplication::sharedApplication()->isHidden();
+    geometry.inContentView = inContentView;
+    geometry.hiddenOrHasHiddenAncestor = view.isHiddenOrHasHiddenAncestor();
+    return geometry;
 }
 
 bool QZNetscapePluginView::isNewWindowEqualToOldWindow() const
@@ -84,6 +101,119 @@ void QZNetscapePluginView::updateAndSetWindow()
     }
     if (!isStarted())
         return;
-    computeWindowRecord();
-    setWindowIfNecessary();
+    if (PortState state = saveAndSetNewPortState()) {
+        setWindowIfNecessary();
+        restorePortState(state.get());
+    }
+}
+
+// ---- Port state
+
+void QZNetscapePluginView::PortStateDeleter::operator()(PluginPortState* state) const
+{
+    delete state;
+}
+
+QZNetscapePluginView::PortState QZNetscapePluginView::saveAndSetNewPortStateForUpdate(bool forUpdate)
+{
+    if (drawingModel_ == NPDrawingModelQuickDraw)
+        fixWindowPort();
+    const WindowRef windowRef = window() ? window()->windowRef() : nullptr;
+    const PluginWindowRecord::Geometry geometry = geometryOf(*this, superviewsHaveSuperviews());
+    window_ = PluginWindowRecord::compute(geometry, window_);
+    switch (drawingModel_) {
+    case NPDrawingModelQuickDraw:
+        return setUpQuickDraw(windowRef, PluginWindowRecord::place(geometry).view, forUpdate);
+    case NPDrawingModelCoreGraphics:
+        return setUpCoreGraphics(windowRef);
+    case NPDrawingModelOpenGL:
+        return setUpOpenGL(windowRef);
+    default:
+        return nullptr;
+    }
+}
+
+std::vector<NSRect> QZNetscapePluginView::rectsBeingDrawnInView() const
+{
+    const NSView* opaque = opaqueAncestor();
+    const NSRect* rects = nullptr;
+    long count = 0;
+    opaque->getRectsBeingDrawnCount(&rects, &count);
+    std::vector<NSRect> inView;
+    for (long i = 0; i < count; ++i)
+        inView.push_back(convertRectFromView(rects[i], opaque));
+    return inView;
+}
+
+QZNetscapePluginView::PortState QZNetscapePluginView::setUpQuickDraw(WindowRef windowRef, const NSRect& viewInPort,
+    bool forUpdate)
+{
+    if (!window())
+        return nullptr;
+    if (!quickDrawPort_)
+        quickDrawPort_ = std::make_shared<PluginQuickDrawPort>();
+    PluginQuickDrawPort::Lending lending;
+    lending.windowRef = windowRef;
+    lending.backingStore = window()->backingStore();
+    lending.viewInPort = viewInPort;
+    lending.bounds = bounds();
+    lending.flipped = isFlipped();
+    lending.forUpdate = forUpdate;
+    if (forUpdate)
+        lending.rectsBeingDrawn = rectsBeingDrawnInView();
+    return PortState(quickDrawPort_->setUp(lending, window_, nPort_.qdPort).release());
+}
+
+QZNetscapePluginView::PortState QZNetscapePluginView::setUpCoreGraphics(WindowRef windowRef)
+{
+    const auto current = NSGraphicsContext::currentContext();
+    CGContextRef context = current ? current->graphicsPort() : nullptr;
+    PortState state(new PluginPortState);
+    state->model = NPDrawingModelCoreGraphics;
+    // Held until the restore, which pops this very context whatever happens meanwhile.
+    state->context = CGContextRetain(context);
+    nPort_.cgPort = NP_CGContext{context, windowRef};
+    window_.window = &nPort_;
+    CGContextSaveGState(context);
+    std::vector<CGRect> clip;
+    for (const NSRect& r : rectsBeingDrawnInView())
+        clip.push_back(CGRectMake(r.origin.x, r.origin.y, r.size.width, r.size.height));
+    CGContextClipToRects(context, clip.data(), clip.size());
+    return state;
+}
+
+QZNetscapePluginView::PortState QZNetscapePluginView::setUpOpenGL(WindowRef)
+{
+    // No OpenGL context can be made yet: nothing is lent, no record, and the record's window
+    // pointer stays as it was.
+    nPort_.aglPort = NP_GLContext{nullptr, nullptr};
+    return nullptr;
+}
+
+void QZNetscapePluginView::restorePortState(PluginPortState* state)
+{
+    if (!state)
+        return;
+    switch (state->model) {
+    case NPDrawingModelQuickDraw:
+        if (quickDrawPort_)
+            quickDrawPort_->restore(*state);
+        break;
+    case NPDrawingModelCoreGraphics:
+        CGContextRestoreGState(state->context);
+        break;
+    default:
+        break;
+    }
+}
+
+void QZNetscapePluginView::fixWindowPort()
+{
+    NSWindow* const shownIn = window();
+    const auto content = shownIn ? shownIn->contentView() : nullptr;
+    if (!content)
+        return;
+    // This system has no Carbon-hosted window classes whose ports must be left alone.
+    PluginQuickDrawPort::fixWindowPort(shownIn->windowRef(), shownIn->frame().size.height,
+        content->convertRectToView(content->frame(), nullptr));
 }

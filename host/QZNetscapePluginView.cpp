@@ -335,6 +335,8 @@ void QZNetscapePluginView::fini()
     VANTOREL_ASSERT(!keyEventHandler_, "no text-input handler outlives its view's teardown");
     setPhase(Phase::finished);
     attributes_.reset();
+    // The last off-screen world goes with the view.
+    quickDrawPort_.reset();
 }
 
 // ---- Window observers and view moves

@@ -3,7 +3,7 @@
 # apt only when a package is missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libmozjs-102-dev zlib1g-dev libcurl4-openssl-dev
-  liburiparser-dev libplist-dev libcairo2-dev libosmesa6-dev libcpp-httplib-dev libssl-dev
+  liburiparser-dev libplist-dev libcairo2-dev libpixman-1-dev libosmesa6-dev libcpp-httplib-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libx11-dev xvfb xauth clang libclang-rt-14-dev haxe)
 missing=()
 for p in "${packages[@]}"; do

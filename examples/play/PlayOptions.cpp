@@ -11,6 +11,19 @@ struct Option {
     Handler handle; // consumes the option's own arguments from words[index + 1 ...]
 };
 
+// KEY=VALUE, the key not empty.
+bool addAttribute(PlayOptions& o, const std::vector<std::string>& words, size_t& index)
+{
+    if (index + 1 >= words.size())
+        return false;
+    const std::string& pair = words[++index];
+    const size_t equals = pair.find('=');
+    if (equals == std::string::npos || equals == 0)
+        return false;
+    o.attributes.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
+    return true;
+}
+
 const Option options[] = {
     {"--help", [](PlayOptions& o, const std::vector<std::string>&, size_t&) { return o.help = true; }},
     {"-h", [](PlayOptions& o, const std::vector<std::string>&, size_t&) { return o.help = true; }},
@@ -26,6 +39,20 @@ const Option options[] = {
          o.MIMEType = words[++index];
          return true;
      }},
+    {"--flv", [](PlayOptions& o, const std::vector<std::string>& words, size_t& index) {
+         if (index + 1 >= words.size())
+             return false;
+         o.flvPath = words[++index];
+         return true;
+     }},
+    {"--attr", addAttribute},
+    {"--attribute", addAttribute},
+    {"--window-png", [](PlayOptions& o, const std::vector<std::string>& words, size_t& index) {
+         if (index + 1 >= words.size() || words[index + 1].empty())
+             return false;
+         o.windowPNGPath = words[++index];
+         return true;
+     }},
     {"--eval", [](PlayOptions& o, const std::vector<std::string>& words, size_t& index) {
          if (index + 1 >= words.size())
              return false;
@@ -38,16 +65,6 @@ const Option options[] = {
          o.callName = words[++index];
          o.callArguments.assign(words.begin() + static_cast<std::ptrdiff_t>(index) + 1, words.end());
          index = words.size();
-         return true;
-     }},
-    {"--attribute", [](PlayOptions& o, const std::vector<std::string>& words, size_t& index) {
-         if (index + 1 >= words.size())
-             return false;
-         const std::string& pair = words[++index];
-         const size_t equals = pair.find('=');
-         if (equals == std::string::npos || equals == 0)
-             return false;
-         o.attributes.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
          return true;
      }},
     {"--time", [](PlayOptions& o, const std::vector<std::string>& words, size_t& index) {
@@ -80,14 +97,14 @@ std::optional<PlayOptions> PlayOptions::parse(const std::vector<std::string>& wo
         if (word.size() > 1 && word[0] == '-') {
             const Option* option = findOption(word);
             if (!option || !option->handle(result, words, i)) {
-                error = option ? word + " needs an argument" : "unknown option " + word;
+                error = option ? word + " needs an argument (KEY=VALUE for --attr)" : "unknown option " + word;
                 return std::nullopt;
             }
             continue;
         }
         positional.push_back(word);
     }
-    if (positional.size() > 1) {
+    if (positional.size() > 1 || (!result.flvPath.empty() && !positional.empty())) {
         error = "too many arguments";
         return std::nullopt;
     }
@@ -106,14 +123,23 @@ std::optional<PlayOptions> PlayOptions::parse(const std::vector<std::string>& wo
 const char* PlayOptions::usage()
 {
     return "usage: vantorel-play [[--plugin BUNDLE] [--time SECONDS] [--type MIME] [--attribute NAME=VALUE]...\n"
-           "                     [--eval SCRIPT] MOVIE [--call NAME ARGS...] | BUNDLE]\n"
+           "                     [--eval SCRIPT] (MOVIE | --flv VIDEO) [--call NAME ARGS...] | BUNDLE]\n"
+         return true;
+     }},
+    return "usage: vantorel-play [[--plugin BUNDLE] [--time SECONDS] [--type MIME] [--attr KEY=VALUE]...\n"
+           "                     [--window-png FILE] [--eval SCRIPT] MOVIE [--call NAME ARGS...] | BUNDLE]\n"
            "Loads the plug-in bundle (default: the project's probe plug-in, or its fake Flash plug-in\n"
            "for a .swf movie) and reports what the package check and the load found. With a movie\n"
-           "file, shows it in a scripting plug-in view in a window (a Flash view for Flash movies,\n"
-           "which prints the movie's header, its FSCommands and its calls of functions the page\n"
-           "lacks), runs the run loop for the given time (default 1 s) and prints what the plug-in\n"
-           "reported. --attribute gives the plug-in an attribute of the host's.\n"
+           "file, shows it in a scripting plug-in view in a titled window (a Flash view for Flash\n"
+           "movies, which prints the movie's header, its FSCommands and its calls of functions the\n"
+           "page lacks), runs the run loop for the given time (default 1 s), draws the window once and\n"
+           "prints what the plug-in reported. --attr (or --attribute) gives the plug-in an attribute of\n"
+           "the host's; --window-png then writes the window's pixels, title bar included, as a PNG.\n"
            "--eval evaluates SCRIPT in the view's window and prints its value;\n"
            "--call calls the plug-in's scriptable method NAME (a dotted name walks its objects)\n"
-           "with ARGS (numbers, true, false, null, anything else a string) and prints the result.\n";
+           "with ARGS (numbers, true, false, null, anything else a string) and prints the result.\n"
+           "--flv plays the FLV video through the framework's player movie in a Flash view (the\n"
+           "fake Flash plug-in by default), steered by keys on standard input, one a line: p play,\n"
+           "s stop, r rewind, b back, f forward, g SECONDS seek, l loop on/off, t times, q quit.\n"
+           "At the end of input the video plays on for the run time, then the times are printed.\n";
 }

@@ -1,7 +1,7 @@
 // The command line of vantorel-play: `[--plugin BUNDLE] [--time SECONDS] [--type MIME]
-// [--attribute NAME=VALUE]... [--eval SCRIPT] [MOVIE] [--call NAME ARGS...]`, or the older form
-// with the bundle as the only positional word. A lone word ending in .swf is a movie for the
-// project's fake Flash plug-in. --call takes every word after it.
+// [--attr KEY=VALUE]... [--window-png FILE] [--eval SCRIPT] [MOVIE | --flv VIDEO] [--call NAME ARGS...]`,
+// or the older form with the bundle as the only positional word (--attribute is --attr). A lone word
+// ending in .swf is a movie for the project's fake Flash plug-in. --call takes every word after it.
 #pragma once
 
 #include <optional>
@@ -13,12 +13,15 @@ struct PlayOptions {
     std::string bundlePath; // empty: the project's probe bundle
     std::string moviePath;  // empty: only report what the bundle check and load found
     std::string MIMEType;   // empty: from the movie's file extension
+    std::string flvPath;    // an FLV video played through the framework's player movie
     double seconds = 1.0;   // how long the run loop runs with the movie
+    std::string windowPNGPath; // empty: no picture of the window is written
     bool help = false;
     std::optional<std::string> script;     // evaluated in the view's window after the run
     std::optional<std::string> callName;   // the plug-in's scriptable method called after the run
     std::vector<std::string> callArguments;
-    // The host's attributes, in order (a Flash view merges them into its own).
+    // The host's attributes for the plug-in, in order; a key may repeat (a Flash view merges them
+    // into its own).
     std::vector<std::pair<std::string, std::string>> attributes;
 
     // nullopt with `error` set when the words make no sense.

@@ -1,5 +1,6 @@
 // vantorel-play: loads one plug-in bundle the way a host does and reports what it found. Exits
 // with 1 when the bundle is refused, 2 on a bad command line.
+#include "PlayFLV.h"
 #include "PlayFlash.h"
 #include "PlayOptions.h"
 #include "PlayScripting.h"
@@ -10,6 +11,7 @@
 #include <Vantorel/QZNetscapePluginView.h>
 #include <Vantorel/QZScriptingPluginView.h>
 
+#include <cairo.h>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
@@ -17,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -128,6 +131,20 @@ void printPluginLog(const QZNetscapePlugin& plugin)
     ::dlclose(handle);
 }
 
+// The window's backing store as a PNG file; false with a message when it cannot be written.
+bool writeWindowPNG(const NSWindow& window, const std::string& path)
+{
+    cairo_surface_t* pixels = window.backingStore();
+    const cairo_status_t status = pixels ? cairo_surface_write_to_png(pixels, path.c_str()) : CAIRO_STATUS_NULL_POINTER;
+    if (status != CAIRO_STATUS_SUCCESS) {
+        std::fprintf(stderr, "vantorel-play: cannot write %s: %s\n", path.c_str(), cairo_status_to_string(status));
+        return false;
+    }
+    std::printf("window picture: %s (%dx%d)\n", path.c_str(), cairo_image_surface_get_width(pixels),
+                cairo_image_surface_get_height(pixels));
+    return true;
+}
+
 // Every plug-in plays in a scripting view, so that it has a window object; Flash movies in a
 // Flash view.
 struct MovieView {
@@ -138,8 +155,9 @@ struct MovieView {
 
     MovieView(const PlayOptions& options, const std::shared_ptr<QZNetscapePlugin>& plugin)
     {
-        const NSRect frame = NSMakeRect(0, 0, 640, 480);
-        if (movieType(options) == flashType) {
+        // Inside the content with a margin, so that a picture shows where the view ends.
+        const NSRect frame = NSMakeRect(20, 20, 600, 440);
+        if (!options.flvPath.empty() || movieType(options) == flashType) {
             view = flashView = flash.makeView(frame, plugin, options.attributes);
             return;
         }
@@ -158,17 +176,27 @@ struct MovieView {
 
 int playMovie(const PlayOptions& options, const std::shared_ptr<QZNetscapePlugin>& plugin)
 {
-    auto window = NSWindow::windowWithContentRect(NSMakeRect(0, 0, 640, 480));
+    auto window = NSWindow::windowWithContentRectStyleMask(NSMakeRect(0, 0, 640, 480), NSTitledWindowMask);
+    window->setContentView(NSView::viewWithFrame(NSMakeRect(0, 0, 640, 480)));
     MovieView movie(options, plugin);
     const std::shared_ptr<QZScriptingPluginView>& view = movie.view;
-    window->setContentView(view);
+    window->contentView()->addSubview(view);
     window->makeKeyAndOrderFront();
-    std::printf("movie: %s (%s)\n", options.moviePath.c_str(), movieType(options).c_str());
-    const bool loaded = view->loadMovieAtPath(options.moviePath);
-    std::printf("movie loaded: %s\n", loaded ? "yes" : "no");
-    if (movie.flashView)
+    bool loaded = false;
+    if (!options.flvPath.empty() && movie.flashView) {
+        std::printf("flv: %s\n", options.flvPath.c_str());
+        loaded = PlayFLV(*movie.flashView).play(options.flvPath, options.seconds) == 0;
         std::printf("%s\n", PlayFlash::headerText(*movie.flashView).c_str());
-    NSRunLoop::currentRunLoop().runForTimeInterval(options.seconds);
+    } else {
+        std::printf("movie: %s (%s)\n", options.moviePath.c_str(), movieType(options).c_str());
+        loaded = view->loadMovieAtPath(options.moviePath);
+        std::printf("movie loaded: %s\n", loaded ? "yes" : "no");
+        if (movie.flashView)
+            std::printf("%s\n", PlayFlash::headerText(*movie.flashView).c_str());
+        NSRunLoop::currentRunLoop().runForTimeInterval(options.seconds);
+    }
+    window->display();
+    const bool pictured = options.windowPNGPath.empty() || writeWindowPNG(*window, options.windowPNGPath);
     const NPWindow& record = view->npWindow();
     std::printf("instance: %s, drawing model %s, %s, window %ux%u at %d,%d type %d\n",
                 view->isStarted() ? "running" : "not running", modelName(view->drawingModel()),
@@ -180,12 +208,12 @@ int playMovie(const PlayOptions& options, const std::shared_ptr<QZNetscapePlugin
         std::printf("%s\n", PlayScripting::call(*view, *options.callName, options.callArguments).c_str());
     window->close();
     printPluginLog(*plugin);
-    return loaded ? 0 : 1;
+    return loaded && pictured ? 0 : 1;
 }
 
 int play(const PlayOptions& options)
 {
-    const bool flashMovie = !options.moviePath.empty() && movieType(options) == flashType;
+    const bool flashMovie = !options.flvPath.empty() || (!options.moviePath.empty() && movieType(options) == flashType);
     std::string path = !options.bundlePath.empty() ? options.bundlePath : projectBundle(flashMovie ? "FakeFlash" : "Probe");
     std::printf("bundle: %s\n", path.c_str());
     auto plugin = QZNetscapePlugin::create(path);
@@ -198,7 +226,7 @@ int play(const PlayOptions& options)
     reportEntryPoints(*plugin);
     std::printf("plug-in table: size %u, version %u\n", unsigned(plugin->pluginSize()), unsigned(plugin->pluginVersion()));
     std::printf("loaded\n");
-    return options.moviePath.empty() ? 0 : playMovie(options, plugin);
+    return options.moviePath.empty() && options.flvPath.empty() ? 0 : playMovie(options, plugin);
 }
 
 } // namespace

@@ -28,6 +28,8 @@
 class NSEvent;
 class NSTimer;
 class PluginAttributes;
+class PluginQuickDrawPort;
+struct PluginPortState;
 class QZNetscapePlugin;
 class QZNetscapePluginStream;
 class QZNetscapePluginView;
@@ -214,6 +216,27 @@ public:
     const NPWindow& lastSetWindow() const { return lastSetWindow_; }
     bool inSetWindow() const { return inSetWindow_; }
 
+    // ---- Port state: the drawing surface lent to the plug-in around an event.
+
+    // What a set-up changed, for its own restore; the record frees itself.
+    struct PortStateDeleter {
+        void operator()(PluginPortState* state) const;
+    };
+    using PortState = std::unique_ptr<PluginPortState, PortStateDeleter>;
+    // Brings the window record up to date and lends the surface of the drawing model: the
+    // window's QuickDraw port (or a world over the bitmap drawn into), the current CoreGraphics
+    // context clipped to the rectangles being drawn, or the OpenGL context. Null when nothing
+    // was lent (no window for QuickDraw, no OpenGL context, another model).
+    PortState saveAndSetNewPortStateForUpdate(bool forUpdate);
+    PortState saveAndSetNewPortState() { return saveAndSetNewPortStateForUpdate(false); }
+    // Puts back what that record's set-up changed, on the port or context it changed, also when
+    // the view has changed windows or lost its window meanwhile. Null does nothing.
+    void restorePortState(PluginPortState* state);
+    // Keeps the window's QuickDraw port over the window's content view.
+    void fixWindowPort();
+    const PluginPort& nPort() const { return nPort_; }
+    const PluginPort& lastSetPort() const { return lastSetPort_; }
+
     // ---- Answers to the plug-in (the browser functions land here).
 
     // URL requests of the plug-in. The four forms land on
@@ -359,11 +382,18 @@ private:
     // A record of the Cocoa event with this event code, to the plug-in.
     void sendMouseRecord(EventKind what, const std::shared_ptr<NSEvent>& event);
 
-    // Fills x, y, width, height and clipRect of the window record from the view's geometry.
-    void computeWindowRecord();
     bool isNewWindowEqualToOldWindow() const;
     bool superviewsHaveSuperviews() const;
     static void freeInstanceRecord(NPP record);
+
+    // ---- Port state.
+    PortState setUpCoreGraphics(WindowRef windowRef);
+    PortState setUpOpenGL(WindowRef windowRef);
+    PortState setUpQuickDraw(WindowRef windowRef, const NSRect& viewInPort, bool forUpdate);
+    // The rectangles being drawn, asked of the opaque ancestor, in this view's coordinates.
+    std::vector<NSRect> rectsBeingDrawnInView() const;
+    // Made at the first QuickDraw set-up; owns the view's last off-screen world.
+    std::shared_ptr<PluginQuickDrawPort> quickDrawPort_;
     Phase phase_ = Phase::stopped;
     // drawRect is sending the update event.
     bool drawing_ = false;

@@ -1,7 +1,7 @@
 #include <Vantorel/Cocoa/NSView.h>
 
+#include <Vantorel/Cocoa/NSGraphicsContext.h>
 #include <Vantorel/Cocoa/NSScrollView.h>
-
 #include <Vantorel/Cocoa/NSWindow.h>
 
 #include <algorithm>
@@ -185,10 +185,12 @@ void NSView::setNeedsDisplayInRect(const NSRect& rect)
 
 void NSView::display()
 {
+    if (hidden_)
+        return;
     const auto self = retained<NSView>();
     needsDisplay_ = false;
     dirtyRect_ = NSZeroRect;
-    drawRect(bounds());
+    drawInPass(bounds());
     const auto subviews = subviews_;
     for (const auto& subview : subviews)
         subview->display();
@@ -196,13 +198,15 @@ void NSView::display()
 
 void NSView::displayIfNeeded()
 {
+    if (hidden_)
+        return;
     const auto self = retained<NSView>();
     if (needsDisplay_) {
         const NSRect dirty = NSIntersectionRect(dirtyRect_, bounds());
         needsDisplay_ = false;
         dirtyRect_ = NSZeroRect;
         if (!NSIsEmptyRect(dirty))
-            drawRect(dirty);
+            drawInPass(dirty);
     }
     const auto subviews = subviews_;
     for (const auto& subview : subviews)
@@ -255,13 +259,14 @@ void NSView::removeTrackingRect(NSTrackingRectTag tag)
 
 // ---- End of events.
 
-// A point of this view in its superview's coordinates (or the window's, for a root view). A
-// flipped view measures y down from its top edge; a flipped superview places the frame's origin
-// at the subview's top-left corner.
+// A point of this view in its superview's coordinates (or the window's, for a root view). The
+// bounds origin names the frame's corner; a flipped view measures y down from its top edge; a
+// flipped superview places the frame's origin at the subview's top-left corner.
 NSPoint NSView::toWindow(NSPoint point) const
 {
-    const double upY = isFlipped() ? frame_.size.height - point.y : point.y;
-    NSPoint inSuper{frame_.origin.x + point.x, frame_.origin.y + upY};
+    const NSPoint local{point.x - boundsOrigin_.x, point.y - boundsOrigin_.y};
+    const double upY = isFlipped() ? frame_.size.height - local.y : local.y;
+    NSPoint inSuper{frame_.origin.x + local.x, frame_.origin.y + upY};
     if (superview_ && superview_->isFlipped())
         inSuper.y = frame_.origin.y + (frame_.size.height - upY);
     return superview_ ? superview_->toWindow(inSuper) : inSuper;
@@ -272,7 +277,7 @@ NSPoint NSView::fromWindow(NSPoint point) const
     const NSPoint inSuper = superview_ ? superview_->fromWindow(point) : point;
     const double upY = superview_ && superview_->isFlipped() ? frame_.size.height - (inSuper.y - frame_.origin.y)
                                                              : inSuper.y - frame_.origin.y;
-    return {inSuper.x - frame_.origin.x, isFlipped() ? frame_.size.height - upY : upY};
+    return {inSuper.x - frame_.origin.x + boundsOrigin_.x, (isFlipped() ? frame_.size.height - upY : upY) + boundsOrigin_.y};
 }
 
 NSPoint NSView::convertPointToView(const NSPoint& point, const NSView* view) const
@@ -297,4 +302,107 @@ NSRect NSView::convertRectFromView(const NSRect& rect, const NSView* view) const
 {
     return rectFromCorners(convertPointFromView(rect.origin, view),
         convertPointFromView({NSMaxX(rect), NSMaxY(rect)}, view));
+}
+
+// ---- Drawing
+
+void NSView::setBoundsOrigin(const NSPoint& origin)
+{
+    if (origin == boundsOrigin_)
+        return;
+    boundsOrigin_ = origin;
+    renewGStateTree();
+}
+
+NSRect NSView::visibleRect() const
+{
+    if (!window_)
+        return NSZeroRect;
+    if (!superview_)
+        return window_->contentView().get() == this ? bounds() : NSZeroRect;
+    return NSIntersectionRect(bounds(), convertRectFromView(superview_->visibleRect(), superview_));
+}
+
+bool NSView::isHiddenOrHasHiddenAncestor() const
+{
+    for (const NSView* view = this; view; view = view->superview_) {
+        if (view->hidden_)
+            return true;
+    }
+    return false;
+}
+
+NSView* NSView::opaqueAncestor() const
+{
+    const NSView* view = this;
+    while (!view->isOpaque() && view->superview_)
+        view = view->superview_;
+    return const_cast<NSView*>(view);
+}
+
+void NSView::getRectsBeingDrawnCount(const NSRect** rects, long* count) const
+{
+    rectsBeingDrawn_.clear();
+    if (window_) {
+        for (const NSRect& inWindow : window_->rectsBeingDrawn()) {
+            const NSRect r = NSIntersectionRect(convertRectFromView(inWindow, nullptr), bounds());
+            if (!NSIsEmptyRect(r))
+                rectsBeingDrawn_.push_back(r);
+        }
+    }
+    if (rects)
+        *rects = rectsBeingDrawn_.data();
+    if (count)
+        *count = long(rectsBeingDrawn_.size());
+}
+
+void NSView::focus(const NSRect& clip)
+{
+    CGContextRef port = NSGraphicsContext::currentContext()->graphicsPort();
+    CGContextSaveGState(port);
+    // Views only translate and flip: the image of the origin and of the y unit say it all.
+    const NSPoint origin = convertPointToView({0, 0}, nullptr);
+    CGContextTranslateCTM(port, origin.x, origin.y);
+    CGContextScaleCTM(port, 1, convertPointToView({0, 1}, nullptr).y - origin.y);
+    CGContextClipToRect(port, CGRectMake(clip.origin.x, clip.origin.y, clip.size.width, clip.size.height));
+}
+
+void NSView::drawInPass(const NSRect& rect)
+{
+    const auto window = window_ ? window_->retained<NSWindow>() : nullptr;
+    const auto context = window ? window->graphicsContext() : nullptr;
+    if (!context) {
+        drawRect(rect);
+        return;
+    }
+    const NSRect clip = NSIntersectionRect(rect, visibleRect());
+    auto outerRects = std::exchange(window->rectsBeingDrawn_, {convertRectToView(clip, nullptr)});
+    NSGraphicsContext::saveGraphicsState();
+    NSGraphicsContext::setCurrentContext(context);
+    focus(clip);
+    drawRect(rect);
+    CGContextRestoreGState(context->graphicsPort());
+    NSGraphicsContext::restoreGraphicsState();
+    window->rectsBeingDrawn_ = std::move(outerRects);
+}
+
+bool NSView::lockFocusIfCanDraw()
+{
+    const auto context = window_ ? window_->graphicsContext() : nullptr;
+    if (!context || isHiddenOrHasHiddenAncestor())
+        return false;
+    NSGraphicsContext::saveGraphicsState();
+    NSGraphicsContext::setCurrentContext(context);
+    focus(visibleRect());
+    focusedContexts_.push_back(context);
+    return true;
+}
+
+void NSView::unlockFocus()
+{
+    if (focusedContexts_.empty())
+        return;
+    CGContextRestoreGState(focusedContexts_.back()->graphicsPort());
+    focusedContexts_.pop_back();
+    NSGraphicsContext::restoreGraphicsState();
 }

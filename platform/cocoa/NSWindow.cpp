@@ -1,12 +1,16 @@
 #include <Vantorel/Cocoa/NSWindow.h>
 
 #include <Vantorel/Cocoa/NSApplication.h>
+#include <Vantorel/Cocoa/NSGraphicsContext.h>
 #include <Vantorel/Cocoa/NSEvent.h>
 #include <Vantorel/Cocoa/NSNotificationCenter.h>
 #include <Vantorel/Cocoa/NSScreen.h>
 #include <Vantorel/Cocoa/NSView.h>
+#include <Vantorel/System/MacWindows.h>
 #include <Vantorel/System/SystemControls.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <utility>
 
@@ -22,12 +26,12 @@ NSWindow::~NSWindow()
         contentView_->moveToWindow(nullptr);
     if (NSApplication::sharedApplication()->keyWindow() == this)
         NSApplication::sharedApplication()->setKeyWindow(nullptr);
+    disposeBackingStore();
 }
 
 bool NSWindow::initWithContentRect(const NSRect& contentRect)
 {
-    frame_ = contentRect;
-    return true;
+    return initWithContentRectStyleMask(contentRect, NSBorderlessWindowMask);
 }
 
 void NSWindow::post(const char* name)
@@ -42,10 +46,12 @@ void NSWindow::setFrame(const NSRect& frame)
     const auto self = retained<NSWindow>();
     const bool resized = frame.size != frame_.size;
     frame_ = frame;
+    if (resized)
+        makeBackingStore();
     if (!contentView_)
         return;
     if (resized)
-        contentView_->setFrame({{0, 0}, frame.size});
+        contentView_->setFrame({{0, 0}, contentRectForFrameRect(frame).size});
     else
         contentView_->renewGStateTree();
 }
@@ -65,7 +71,7 @@ void NSWindow::setContentView(const std::shared_ptr<NSView>& view)
     if (!view)
         return;
     contentView_ = view;
-    view->frame_ = {{0, 0}, frame_.size};
+    view->frame_ = {{0, 0}, contentRectForFrameRect(frame_).size};
     view->moveToWindow(this);
     view->renewGStateTree();
 }
@@ -149,6 +155,84 @@ void NSWindow::displayIfNeeded()
 {
     if (const auto view = contentView_)
         view->displayIfNeeded();
+}
+
+// ---- Drawing
+
+std::shared_ptr<NSWindow> NSWindow::windowWithContentRectStyleMask(const NSRect& contentRect, unsigned styleMask)
+{
+    std::shared_ptr<NSWindow> window(new NSWindow);
+    return window->initWithContentRectStyleMask(contentRect, styleMask) ? window : nullptr;
+}
+
+bool NSWindow::initWithContentRectStyleMask(const NSRect& contentRect, unsigned styleMask)
+{
+    styleMask_ = styleMask;
+    frame_ = frameRectForContentRect(contentRect);
+    makeBackingStore();
+    return true;
+}
+
+NSRect NSWindow::contentRectForFrameRect(const NSRect& frame) const
+{
+    if (!(styleMask_ & NSTitledWindowMask))
+        return frame;
+    return {frame.origin, {frame.size.width, std::max(0.0, frame.size.height - titleBarHeight)}};
+}
+
+NSRect NSWindow::frameRectForContentRect(const NSRect& content) const
+{
+    if (!(styleMask_ & NSTitledWindowMask))
+        return content;
+    return {content.origin, {content.size.width, content.size.height + titleBarHeight}};
+}
+
+void NSWindow::makeBackingStore()
+{
+    const double width = std::ceil(frame_.size.width), height = std::ceil(frame_.size.height);
+    cairo_surface_t* old = std::exchange(backingStore_, nullptr);
+    graphicsContext_.reset();
+    if (width >= 1 && height >= 1 && width <= INT16_MAX && height <= INT16_MAX) {
+        backingStore_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height));
+        paintBackground();
+        graphicsContext_ = NSGraphicsContext::graphicsContextWithWindowSurface(backingStore_);
+    }
+    // The record follows the pixels before the old ones go; one that cannot is disposed of.
+    const int w = int(width), h = int(height);
+    const int contentHeight = int(std::ceil(contentRectForFrameRect(frame_).size.height));
+    const Rect content{int16_t(h - contentHeight), 0, int16_t(h), int16_t(w)};
+    void* pixels = backingStore_ ? cairo_image_surface_get_data(backingStore_) : nullptr;
+    const int rowBytes = backingStore_ ? cairo_image_surface_get_stride(backingStore_) : 0;
+    if (!windowRef_)
+        windowRef_ = VNLCreateWindowRecord(pixels, w, h, rowBytes, &content);
+    else if (VNLSetWindowRecordPixels(windowRef_, pixels, w, h, rowBytes, &content) != noErr)
+        VNLDisposeWindowRecord(std::exchange(windowRef_, nullptr));
+    if (old)
+        cairo_surface_destroy(old);
+}
+
+void NSWindow::disposeBackingStore()
+{
+    VNLDisposeWindowRecord(std::exchange(windowRef_, nullptr));
+    graphicsContext_.reset();
+    if (cairo_surface_t* surface = std::exchange(backingStore_, nullptr))
+        cairo_surface_destroy(surface);
+}
+
+void NSWindow::paintBackground()
+{
+    cairo_t* cr = cairo_create(backingStore_);
+    const auto fill = [cr, this](uint32_t pixel, double y, double height) {
+        cairo_set_source_rgba(cr, ((pixel >> 16) & 0xFF) / 255.0, ((pixel >> 8) & 0xFF) / 255.0, (pixel & 0xFF) / 255.0,
+            (pixel >> 24) / 255.0);
+        cairo_rectangle(cr, 0, y, frame_.size.width, height);
+        cairo_fill(cr);
+    };
+    const double titleBar = frame_.size.height - contentRectForFrameRect(frame_).size.height;
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    fill(titleBarPixel, 0, titleBar);
+    fill(backgroundPixel, titleBar, frame_.size.height - titleBar);
+    cairo_destroy(cr);
 }
 
 // ---- Events: coordinates, first responder, dispatch.

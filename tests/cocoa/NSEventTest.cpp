@@ -38,7 +38,7 @@ std::shared_ptr<NSEvent> key(NSEventType type, const std::string& characters, NS
 TEST(EventRefOfKeys, CarriesTheKeyAsTheCarbonEventWould)
 {
     auto window = NSWindow::windowWithContentRect(NSMakeRect(0, 0, 10, 10));
-    window->setWindowRef(reinterpret_cast<WindowRef>(0x1000));
+    ASSERT_NE(window->windowRef(), nullptr);
     auto event = key(NSKeyDown, "\xC3\xA9", window.get(), NSCommandKeyMask | NSShiftKeyMask);
     EventRef ref = event->_eventRef();
     ASSERT_NE(ref, nullptr);

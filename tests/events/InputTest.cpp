@@ -36,7 +36,6 @@ protected:
         VNLSystemSetButton(false);
         VNLSystemSetCurrentKeyModifiers(0);
         host.window->setFrame(NSMakeRect(0, 0, 400, 300));
-        host.window->setWindowRef(reinterpret_cast<WindowRef>(&windowRecord));
         host.window->setContentView(container);
         host.window->makeKeyAndOrderFront();
     }
@@ -72,7 +71,6 @@ protected:
     }
 
     ProbeHost host;
-    char windowRecord = 0;
     std::shared_ptr<Container> container{new Container};
 };
 

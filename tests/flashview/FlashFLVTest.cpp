@@ -171,11 +171,11 @@ TEST_F(FLVTest, ARelativePathReachesTheMovieMadeAbsolute)
 }
 
 // The player movie still loads; the video's trouble is the movie's to report, and every time and
-// size reads 0.
+// size reads 0. An empty path stays empty: it names no file from any folder.
 TEST_F(FLVTest, AMissingOrDamagedVideoLoadsThePlayerAndReadsZeros)
 {
     folder.writeFile("damaged.flv", "FLV\x01garbage");
-    for (const std::string& path : {folder / "missing.flv", folder / "damaged.flv"}) {
+    for (const std::string& path : {folder / "missing.flv", folder / "damaged.flv", std::string()}) {
         SCOPED_TRACE(path);
         ASSERT_TRUE(host.view->loadFlvAtPath(path));
         EXPECT_THAT(variableCalls(host), testing::Contains(set("myVars.movieName", textWord(path))));

@@ -544,7 +544,9 @@ TEST_F(LoadingStreamTest, AFileModeLoadGetsTheWholeBodyInItsFile)
 TEST_F(LoadingStreamTest, ARefusedConnectionNotifiesWithANetworkError)
 {
     const std::string url = "http://127.0.0.1:" + std::to_string(closedLocalPort()) + "/x";
-    auto stream = load(url);
+    // The refusal can take longer than the 0.02 s of the null-event timer on a loaded machine;
+    // the null events are not what this test counts.
+    auto stream = load(url, {{"quiet-events", ""}});
     waitForTheEnd(stream);
     EXPECT_THAT(linesBesideNullEvents(), ElementsAre("NPP_URLNotify url=\"" + url + "\" reason=1 notifyData=0x5eed"));
     ASSERT_EQ(messages.size(), 2u);

@@ -222,6 +222,8 @@ TEST(ViewLifecycle, AStopAskedForWhileTheStartSendsTheFirstWindowEndsTheStart)
 {
     ProbeHost host;
     auto view = HookView::make(host, {"setwindow-calls"}, {"useragent"});
+    // A QuickDraw instance is given its first window only when there is a port to lend.
+    host.window->setContentView(view);
     host.onUserAgent = [](QZNetscapePluginView& v) { v.stop(); };
     EXPECT_FALSE(view->start());
     EXPECT_FALSE(view->isStarted());

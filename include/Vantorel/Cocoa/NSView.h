@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class NSGraphicsContext;
 class NSScrollView;
 class NSWindow;
 
@@ -45,8 +46,8 @@ public:
     void setFrame(const NSRect& frame);
     void setFrameOrigin(const NSPoint& origin) { setFrame({origin, frame_.size}); }
     void setFrameSize(const NSSize& size) { setFrame({frame_.origin, size}); }
-    // The view's own coordinates: origin (0, 0), the frame's size.
-    NSRect bounds() const { return {{0, 0}, frame_.size}; }
+    // The view's own coordinates: the bounds origin (0, 0 unless set), the frame's size.
+    NSRect bounds() const { return {boundsOrigin_, frame_.size}; }
 
     NSView* superview() const { return superview_; }
     NSWindow* window() const { return window_; }
@@ -105,6 +106,28 @@ public:
     NSRect convertRectToView(const NSRect& rect, const NSView* view) const;
     NSRect convertRectFromView(const NSRect& rect, const NSView* view) const;
 
+    // ---- Drawing: bounds origin, visibility, focus and the rectangles being drawn.
+
+    // Moves the view's coordinates against its frame; the view's place in its superview stays.
+    void setBoundsOrigin(const NSPoint& origin);
+    // The part of the bounds that the superviews' bounds leave showing; NSZeroRect outside a
+    // window. Hidden views are not taken into account.
+    NSRect visibleRect() const;
+    bool isHidden() const { return hidden_; }
+    // A hidden view and its subviews are not drawn.
+    void setHidden(bool flag) { hidden_ = flag; }
+    bool isHiddenOrHasHiddenAncestor() const;
+    // The nearest view from this one up that is opaque; the top of the tree when none is.
+    NSView* opaqueAncestor() const;
+    // The rectangles drawn in the current pass, in this view's coordinates, each cut to the
+    // bounds; none outside a pass. The array stays valid until the next call on this view.
+    void getRectsBeingDrawnCount(const NSRect** rects, long* count) const;
+    // Makes the window's context current with this view's coordinates and its visible rectangle
+    // as clip; NO (and nothing changed) without a window, a backing store, or when hidden.
+    bool lockFocusIfCanDraw();
+    // Undoes the last successful lockFocusIfCanDraw of this view; nothing otherwise.
+    void unlockFocus();
+
 protected:
     NSView() = default;
 
@@ -127,4 +150,15 @@ private:
     bool needsDisplay_ = false;
     NSRect dirtyRect_{};
     std::map<NSTrackingRectTag, NSTrackingRect> trackingRects_;
+
+    // ---- Drawing.
+    // Draws the view (not its subviews) in rect, focused, recording what is being drawn.
+    void drawInPass(const NSRect& rect);
+    // Saves the context's state and gives it this view's coordinates and the clip.
+    void focus(const NSRect& clip);
+
+    NSPoint boundsOrigin_{};
+    bool hidden_ = false;
+    std::vector<std::shared_ptr<NSGraphicsContext>> focusedContexts_;
+    mutable std::vector<NSRect> rectsBeingDrawn_;
 };

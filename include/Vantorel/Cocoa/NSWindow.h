@@ -1,16 +1,24 @@
 // A top-level window as an in-memory model: content view, key state, miniaturisation, closing,
-// and the notifications that go with them. The host puts the pixels on a screen itself.
+// and the notifications that go with them. Its pixels are a backing store that the host puts on
+// a screen itself.
 #pragma once
 
 #include <Vantorel/Cocoa/NSGeometry.h>
 #include <Vantorel/Cocoa/NSResponder.h>
 #include <Vantorel/System/MacTypes.h>
 
+#include <cairo.h>
+
 #include <memory>
 #include <vector>
 
 class NSEvent;
+class NSGraphicsContext;
 class NSView;
+
+// Style masks: a titled window has a title bar above its content.
+inline constexpr unsigned NSBorderlessWindowMask = 0;
+inline constexpr unsigned NSTitledWindowMask = 1;
 
 inline constexpr const char NSWindowWillCloseNotification[] = "NSWindowWillCloseNotification";
 inline constexpr const char NSWindowDidBecomeKeyNotification[] = "NSWindowDidBecomeKeyNotification";
@@ -26,8 +34,8 @@ public:
 
     virtual bool initWithContentRect(const NSRect& contentRect);
 
-    // The window has no decorations: frame and content rectangle are the same, in screen
-    // coordinates. A changed frame resizes the content view and renews its graphics state.
+    // The frame in screen coordinates: the content rectangle, with the title bar on top for a
+    // titled window. A changed frame resizes the content view and renews its graphics state.
     NSRect frame() const { return frame_; }
     void setFrame(const NSRect& frame);
 
@@ -60,9 +68,30 @@ public:
     void display();
     void displayIfNeeded();
 
-    // The Carbon window reference of this window, null until the system layer sets one.
+    // ---- Drawing: backing store, title bar, display passes.
+
+    static std::shared_ptr<NSWindow> windowWithContentRectStyleMask(const NSRect& contentRect, unsigned styleMask);
+    virtual bool initWithContentRectStyleMask(const NSRect& contentRect, unsigned styleMask);
+    unsigned styleMask() const { return styleMask_; }
+    static constexpr double titleBarHeight = 22;
+    NSRect contentRectForFrameRect(const NSRect& frame) const;
+    NSRect frameRectForContentRect(const NSRect& content) const;
+
+    // The pixels of the whole frame, 32-bit premultiplied (cairo ARGB32, bytes B, G, R, A), the
+    // first row at the top of the title bar. Made with the window and anew at each resize, filled
+    // with the background (the title bar with its own colour). Null for a window too large or
+    // of no size.
+    cairo_surface_t* backingStore() const { return backingStore_; }
+    static constexpr uint32_t backgroundPixel = 0xFFFFFFFF;
+    static constexpr uint32_t titleBarPixel = 0xFFD0D0D0;
+    // The context over the backing store; its user space is the window's coordinates.
+    const std::shared_ptr<NSGraphicsContext>& graphicsContext() const { return graphicsContext_; }
+
+    // The Carbon window record whose port draws into the backing store; null without one.
     WindowRef windowRef() const { return windowRef_; }
-    void setWindowRef(WindowRef ref) { windowRef_ = ref; }
+
+    // The rectangles of the view drawing now, in window coordinates; empty outside a drawing pass.
+    const std::vector<NSRect>& rectsBeingDrawn() const { return rectsBeingDrawn_; }
 
     // ---- Events: coordinates, first responder, dispatch.
 
@@ -118,5 +147,15 @@ private:
     std::shared_ptr<NSView> contentView_;
     bool visible_ = false;
     bool miniaturized_ = false;
+    // ---- Drawing.
+    friend class NSView;
+    void makeBackingStore();
+    void disposeBackingStore();
+    void paintBackground();
+
+    unsigned styleMask_ = NSBorderlessWindowMask;
+    cairo_surface_t* backingStore_ = nullptr;
+    std::shared_ptr<NSGraphicsContext> graphicsContext_;
     WindowRef windowRef_ = nullptr;
+    std::vector<NSRect> rectsBeingDrawn_;
 };

@@ -47,7 +47,8 @@ typedef struct Rect {
 typedef struct GrafPort GrafPort;
 typedef GrafPort* CGrafPtr;
 typedef GrafPort* GrafPtr;
-typedef struct GWorld* GWorldPtr;
+/* An off-screen graphics world is a port. */
+typedef GrafPort* GWorldPtr;
 
 /* A Carbon window reference. */
 typedef struct OpaqueWindowPtr* WindowRef;

@@ -14,6 +14,7 @@
 #include <Vantorel/System/Sound.h>
 
 #include "../common/TextEscapes.h"
+#include "ProbeDrawing.h"
 
 #include <algorithm>
 #include <cctype>
@@ -74,6 +75,10 @@ struct Instance {
     bool quietEvents = false;
     // Indices into the behaviour table, with the attribute's value.
     std::vector<std::pair<size_t, std::string>> behaviours;
+    // The browser's window record, as the last NPP_SetWindow gave it; "paint" is "updates",
+    // "events" or empty.
+    const NPWindow* window = nullptr;
+    std::string paint;
 };
 
 using textescapes::words;
@@ -261,6 +266,13 @@ void callURLRequest(NPP npp, const std::string& name)
     logLine(function + "(" + name + ") -> " + std::to_string(error));
 }
 
+int32_t drawingModelOf(NPP npp)
+{
+    int32_t model = -1;
+    browser.getvalue(npp, NPNVpluginDrawingModel, &model);
+    return model;
+}
+
 // NPN_SetValue with a number: "setvalue:<variable>:<value>".
 void callSetValue(NPP npp, const std::string& arguments)
 {
@@ -375,6 +387,10 @@ void runBrowserCalls(NPP npp, const std::string& names)
         }
         if (name.rfind("request:", 0) == 0) {
             callURLRequest(npp, name.substr(8));
+            continue;
+        }
+        if (name.rfind("invalidateregion:", 0) == 0) {
+            logLine(probedrawing::invalidateRegion(npp, browser, drawingModelOf(npp), name.substr(17)));
             continue;
         }
         if (probe::scripting::runCall(npp, name))
@@ -552,6 +568,12 @@ const Behaviour behaviours[] = {
     {"destroystream-calls", Hook::DestroyStream, runCalls},
     {"event-calls", Hook::HandleEvent, runEventCalls},
     {"urlnotify-calls", Hook::URLNotify, runCalls},
+    // "drawing-model" chooses the model by number during NPP_New; "paint" paints the pattern.
+    {"drawing-model", Hook::New,
+     [](Call& call, const std::string& value) {
+         callSetValue(call.npp, std::to_string(NPPVpluginDrawingModel) + ":" + value);
+     }},
+    {"paint", Hook::New, [](Call& call, const std::string& value) { instanceOf(call.npp)->paint = value; }},
     {"getvalue-calls", Hook::GetValue, runCalls},
 };
 
@@ -646,6 +668,9 @@ NPError probeSetWindow(NPP npp, NPWindow* window)
     logLine("NPP_SetWindow x=" + std::to_string(window->x) + " y=" + std::to_string(window->y)
             + " width=" + std::to_string(window->width) + " height=" + std::to_string(window->height)
             + " type=" + std::to_string(window->type));
+    if (Instance* instance = instanceOf(npp))
+        instance->window = window;
+    logLine(probedrawing::describePort(window, drawingModelOf(npp)));
     return runBehaviours(Hook::SetWindow, npp);
 }
 
@@ -764,8 +789,16 @@ int16_t probeHandleEvent(NPP npp, void* event)
     const auto* record = static_cast<const EventRecord*>(event);
     Instance* instance = instanceOf(npp);
     ++eventCount;
-    if (!instance || !instance->quietEvents)
+    const bool quiet = instance && instance->quietEvents;
+    if (!quiet)
         logLine(record ? "NPP_HandleEvent " + eventFields(*record) : std::string("NPP_HandleEvent event=null"));
+    if (instance && instance->window) {
+        const int32_t model = drawingModelOf(npp);
+        if (!quiet)
+            logLine(probedrawing::describePort(instance->window, model));
+        if (instance->paint == "events" || (instance->paint == "updates" && record && record->what == updateEvt))
+            probedrawing::paintPattern(instance->window, model);
+    }
     runBehaviours(Hook::HandleEvent, npp, record);
     // The host reads only the low byte: 256 is NO.
     return instance ? static_cast<int16_t>(scriptedAnswer(instance->eventAnswers, instance->eventCalls, 0, 0)) : 0;

@@ -1,0 +1,152 @@
+#include "ProbeDrawing.h"
+
+#include "../../support/ProbePattern.h"
+
+#include <Vantorel/System/CoreGraphics.h>
+#include <Vantorel/System/QuickDraw.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+namespace probedrawing {
+
+namespace {
+
+std::string text(const Rect& r)
+{
+    return std::to_string(r.top) + "," + std::to_string(r.left) + "," + std::to_string(r.bottom) + "," + std::to_string(r.right);
+}
+
+std::string address(const void* p)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%p", p);
+    return p ? buffer : "null";
+}
+
+std::string number(double value)
+{
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+template <class Read>
+std::string regionOf(CGrafPtr port, Read read)
+{
+    RgnHandle region = NewRgn();
+    read(port, region);
+    Rect bounds;
+    GetRegionBounds(region, &bounds);
+    DisposeRgn(region);
+    return text(bounds);
+}
+
+std::string describeQuickDraw(const NP_Port& np)
+{
+    GrafPtr current = nullptr;
+    GetPort(&current);
+    Rect bounds;
+    GetPortBounds(np.port, &bounds);
+    return "port qd port=" + address(np.port) + " portx=" + std::to_string(np.portx) + " porty=" + std::to_string(np.porty)
+        + " current=" + (current == np.port ? "port" : address(current)) + " bounds=" + text(bounds)
+        + " clip=" + regionOf(np.port, GetPortClipRegion) + " visible=" + regionOf(np.port, GetPortVisibleRegion);
+}
+
+std::string describeCoreGraphics(const NP_CGContext& cg)
+{
+    const CGAffineTransform m = CGContextGetCTM(cg.context);
+    const CGRect clip = CGContextGetClipBoundingBox(cg.context);
+    return "port cg context=" + address(cg.context) + " window=" + address(cg.window) + " ctm=" + number(m.a) + ","
+        + number(m.b) + "," + number(m.c) + "," + number(m.d) + "," + number(m.tx) + "," + number(m.ty)
+        + " clip=" + number(clip.origin.x) + "," + number(clip.origin.y) + "," + number(clip.size.width) + ","
+        + number(clip.size.height);
+}
+
+// Paints with one fill function: QuickDraw or CoreGraphics, view coordinates either way.
+template <class Fill>
+void paintWith(int width, int height, Fill fill)
+{
+    using namespace probepattern;
+    for (int y = 0; y < height; y += cellSize) {
+        for (int x = 0; x < width; x += cellSize)
+            fill(x, y, cellSize, cellSize, cellColour(x / cellSize, y / cellSize));
+    }
+    fill(0, 0, width, 1, border);
+    fill(0, height - 1, width, 1, border);
+    fill(0, 0, 1, height, border);
+    fill(width - 1, 0, 1, height, border);
+}
+
+void paintQuickDraw(const NP_Port& np, int width, int height)
+{
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(np.port);
+    paintWith(width, height, [](int x, int y, int w, int h, probepattern::Colour c) {
+        const RGBColor colour{uint16_t(c.red * 0x101), uint16_t(c.green * 0x101), uint16_t(c.blue * 0x101)};
+        RGBForeColor(&colour);
+        const Rect r{int16_t(y), int16_t(x), int16_t(y + h), int16_t(x + w)};
+        PaintRect(&r);
+    });
+    SetPort(saved);
+}
+
+void paintCoreGraphics(const NP_CGContext& cg, int width, int height)
+{
+    CGContextSaveGState(cg.context);
+    paintWith(width, height, [&cg](int x, int y, int w, int h, probepattern::Colour c) {
+        CGContextSetRGBFillColor(cg.context, c.red / 255.0, c.green / 255.0, c.blue / 255.0, 1);
+        CGContextFillRect(cg.context, CGRectMake(x, y, w, h));
+    });
+    CGContextRestoreGState(cg.context);
+}
+
+} // namespace
+
+std::string describePort(const NPWindow* window, int32_t drawingModel)
+{
+    if (!window || !window->window)
+        return "port none";
+    switch (drawingModel) {
+    case NPDrawingModelQuickDraw:
+        return describeQuickDraw(*static_cast<const NP_Port*>(window->window));
+    case NPDrawingModelCoreGraphics:
+        return describeCoreGraphics(*static_cast<const NP_CGContext*>(window->window));
+    default:
+        return "port model=" + std::to_string(drawingModel);
+    }
+}
+
+void paintPattern(const NPWindow* window, int32_t drawingModel)
+{
+    if (!window || !window->window || window->width > 4096 || window->height > 4096)
+        return;
+    const int width = int(window->width), height = int(window->height);
+    if (drawingModel == NPDrawingModelQuickDraw)
+        paintQuickDraw(*static_cast<const NP_Port*>(window->window), width, height);
+    else if (drawingModel == NPDrawingModelCoreGraphics)
+        paintCoreGraphics(*static_cast<const NP_CGContext*>(window->window), width, height);
+}
+
+std::string invalidateRegion(NPP npp, const NPNetscapeFuncs& browser, int32_t drawingModel, const std::string& arguments)
+{
+    int l = 0, t = 0, r = 0, b = 0;
+    std::sscanf(arguments.c_str(), "%d:%d:%d:%d", &l, &t, &r, &b);
+    if (drawingModel == NPDrawingModelQuickDraw) {
+        RgnHandle region = NewRgn();
+        SetRectRgn(region, int16_t(l), int16_t(t), int16_t(r), int16_t(b));
+        browser.invalidateregion(npp, region);
+        DisposeRgn(region);
+    } else {
+        CGMutablePathRef path = CGPathCreateMutable();
+        CGPathAddRect(path, nullptr, CGRectMake(l, t, r - l, b - t));
+        browser.invalidateregion(npp, reinterpret_cast<RgnHandle>(path));
+        CGPathRelease(path);
+    }
+    return "NPN_InvalidateRegion(" + arguments + ")";
+}
+
+} // namespace probedrawing
