@@ -3,6 +3,7 @@
 #include <Vantorel/Cocoa/NSBezierPath.h>
 #include <Vantorel/Cocoa/NSColor.h>
 #include <Vantorel/Cocoa/NSEvent.h>
+#include <Vantorel/Cocoa/NSGraphicsContext.h>
 #include <Vantorel/Cocoa/NSImage.h>
 #include <Vantorel/Cocoa/NSRunLoop.h>
 #include <Vantorel/Cocoa/NSTimer.h>
@@ -166,6 +167,12 @@ std::optional<NSRect> QZFlashZoomPreview::zoomRectFor(const NPSignedRect& origin
     rect.origin.y = picture.origin.y + picture.size.height
         - static_cast<double>(current.bottom.wide() - original.top.wide()) * picture.size.height / oh;
     return rect;
+}
+
+void QZFlashZoomPreview::drawRect(const NSRect&)
+{
+    if (const std::shared_ptr<NSGraphicsContext> context = NSGraphicsContext::currentContext())
+        drawInContext(context->graphicsPort());
 }
 
 void QZFlashZoomPreview::drawInContext(CGContextRef context)

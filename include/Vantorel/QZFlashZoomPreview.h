@@ -71,9 +71,9 @@ public:
     using SnapshotSource = std::function<std::shared_ptr<NSImage>(QZFlashView&)>;
     void setSnapshotSource(SnapshotSource source) { snapshotSource_ = std::move(source); }
 
-    // Draws the whole view into a context whose user space is this view's (y up): black, the
+    // Draws the whole view, whatever the rectangle, into the current context: black, the
     // picture, and the picture outside the visible part shaded with half-transparent grey.
-    void drawInContext(CGContextRef context);
+    void drawRect(const NSRect& dirtyRect) override;
     void mouseDown(const std::shared_ptr<NSEvent>& event) override;
     void mouseDragged(const std::shared_ptr<NSEvent>& event) override;
 
@@ -96,6 +96,7 @@ protected:
     QZFlashZoomPreview() = default;
 
 private:
+    void drawInContext(CGContextRef context);
     void _updateZoomRect();
     void _zoomRectMoveAction(NSTimer& timer);
     void stopAnimation();

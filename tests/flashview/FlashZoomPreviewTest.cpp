@@ -1,7 +1,7 @@
 // The zoom preview beside a started Flash view: the fitted picture, the visible rectangle from
 // the twips rectangles, refreshes and their timer, the update speed, the click animation and
 // dragging with the fractions they send; pictures of no size; a dropped preview; and the drawing
-// read back by pixels through a y-up context over a y-down surface.
+// read back by pixels from the window's y-down backing store after its display pass.
 #include "FlashZoomHost.h"
 
 #include <Vantorel/Cocoa/NSBezierPath.h>
@@ -61,19 +61,18 @@ struct PreviewHost : FlashZoomHost {
             preview->stop();
     }
 
-    // The preview drawn into a y-down surface through the usual flip for a y-up view.
-    cairo_surface_t* draw()
+    // The window drawn by its display pass; the preview's pixels are read from its backing store.
+    void drawAndDrop() { window->display(); }
+
+    // A pixel of the preview (its coordinates, y up) in the window's backing store (y down).
+    uint32_t pixel(double x, double y) const
     {
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 160);
-        cairo_t* context = cairo_create(surface);
-        cairo_translate(context, 0, 160);
-        cairo_scale(context, 1, -1);
-        preview->drawInContext(context);
-        cairo_destroy(context);
-        cairo_surface_flush(surface);
-        return surface;
+        const NSPoint inWindow = preview->convertPointToView(NSMakePoint(x, y), nullptr);
+        cairo_surface_t* surface = window->backingStore();
+        const int row = static_cast<int>(window->frame().size.height - inWindow.y);
+        const unsigned char* data = cairo_image_surface_get_data(surface) + row * cairo_image_surface_get_stride(surface);
+        return reinterpret_cast<const uint32_t*>(data)[static_cast<int>(inWindow.x)];
     }
-    void drawAndDrop() { cairo_surface_destroy(draw()); }
 
     std::shared_ptr<NSEvent> at(NSEventType type, NSPoint inPreview) const
     {
@@ -305,30 +304,22 @@ TEST(FlashZoomPreview, APreviewTheHostDropsStopsItsTimers)
     EXPECT_THAT(host.told, testing::IsEmpty());
 }
 
-uint32_t pixel(cairo_surface_t* surface, int x, int y)
-{
-    const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
-    return reinterpret_cast<const uint32_t*>(row)[x];
-}
-
-TEST(FlashZoomPreview, TheDrawingIsUprightOnAYDownSurface)
+TEST(FlashZoomPreview, TheDrawingIsUprightInTheWindow)
 {
     PreviewHost host;
-    cairo_surface_t* before = host.draw();
-    EXPECT_EQ(pixel(before, 100, 80), 0xFF000000u) << "black before the first refresh";
-    cairo_surface_destroy(before);
+    host.window->display();
+    EXPECT_EQ(host.pixel(100, 80), 0xFF000000u) << "black before the first refresh";
 
     // The Flash view shows the top half of the movie, whose picture is red on top.
     host.view->displayZoomRect(NSMakeRect(0, 0, 1, 0.5));
     host.preview->restart();
-    cairo_surface_t* surface = host.draw();
-    EXPECT_EQ(pixel(surface, 100, 20), 0xFFFF0000u) << "the visible top half, clear and red";
-    const uint32_t shaded = pixel(surface, 100, 140);
+    host.window->display();
+    EXPECT_EQ(host.pixel(100, 140), 0xFFFF0000u) << "the visible top half, clear and red";
+    const uint32_t shaded = host.pixel(100, 20);
     EXPECT_NE(shaded, 0xFF0000FFu) << "the bottom half is shaded";
     EXPECT_GT(shaded & 0xFF, 0x7Fu) << "and blue under the grey";
     EXPECT_LT(shaded & 0xFF, 0xFFu);
     EXPECT_GT((shaded >> 16) & 0xFF, 0x20u);
-    cairo_surface_destroy(surface);
 }
 
 } // namespace
