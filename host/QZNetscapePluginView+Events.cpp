@@ -5,6 +5,7 @@
 
 #include <Vantorel/Cocoa/NSApplication.h>
 #include <Vantorel/Cocoa/NSEvent.h>
+#include <Vantorel/Cocoa/NSGraphicsContext.h>
 #include <Vantorel/Cocoa/NSRunLoop.h>
 #include <Vantorel/Cocoa/NSScreen.h>
 #include <Vantorel/Cocoa/NSTimer.h>
@@ -149,6 +150,8 @@ void QZNetscapePluginView::drawRect(const NSRect& dirtyRect)
     drawing_ = true;
     sendUpdateEvent();
     drawing_ = false;
+    if (const auto context = NSGraphicsContext::currentContext())
+        compositeWindowlessOpenGLPicture(context->graphicsPort(), dirtyRect);
 }
 
 void QZNetscapePluginView::sendNullEvent()

@@ -8,6 +8,8 @@
 #include <Vantorel/QZNetscapePlugin.h>
 #include <Vantorel/System/MacWindows.h>
 
+#include "host/GLViewport.h"
+#include "host/OpenGLFunctions.h"
 #include "host/PluginCallGate.h"
 #include "host/PluginPortState.h"
 #include "host/PluginQuickDrawPort.h"
@@ -127,7 +129,7 @@ QZNetscapePluginView::PortState QZNetscapePluginView::saveAndSetNewPortStateForU
     case NPDrawingModelCoreGraphics:
         return setUpCoreGraphics(windowRef);
     case NPDrawingModelOpenGL:
-        return setUpOpenGL(windowRef);
+        return setUpOpenGL(windowRef, PluginWindowRecord::place(geometry));
     default:
         return nullptr;
     }
@@ -182,12 +184,27 @@ QZNetscapePluginView::PortState QZNetscapePluginView::setUpCoreGraphics(WindowRe
     return state;
 }
 
-QZNetscapePluginView::PortState QZNetscapePluginView::setUpOpenGL(WindowRef)
+QZNetscapePluginView::PortState QZNetscapePluginView::setUpOpenGL(WindowRef windowRef,
+    const PluginWindowRecord::Placement& placement)
 {
-    // No OpenGL context can be made yet: nothing is lent, no record, and the record's window
-    // pointer stays as it was.
     nPort_.aglPort = NP_GLContext{nullptr, nullptr};
-    return nullptr;
+    // Without a context nothing is lent, and the record's window pointer stays as it was.
+    if (!_createAGLContextIfNeeded())
+        return nullptr;
+    nPort_.aglPort = NP_GLContext{_cglContext(), windowRef};
+    window_.window = &nPort_;
+    PortState state(new PluginPortState);
+    state->model = NPDrawingModelOpenGL;
+    state->oldAGLContext = softLinkaglGetCurrentContext();
+    softLinkaglSetCurrentContext(aglContext());
+    int width = 0, height = 0;
+    std::optional<NSSize> buffer;
+    if (_getAGLOffscreenBuffer(nullptr, &width, &height))
+        buffer = NSMakeSize(width, height);
+    if (const auto viewport = GLViewport::viewportForWindowType(NPWindowType(window_.type), placement.view,
+            placement.visible, window_.width, window_.height, buffer))
+        softLinkglViewport(viewport->x, viewport->y, viewport->width, viewport->height);
+    return state;
 }
 
 void QZNetscapePluginView::restorePortState(PluginPortState* state)
@@ -201,6 +218,9 @@ void QZNetscapePluginView::restorePortState(PluginPortState* state)
         break;
     case NPDrawingModelCoreGraphics:
         CGContextRestoreGState(state->context);
+        break;
+    case NPDrawingModelOpenGL:
+        softLinkaglSetCurrentContext(static_cast<AGLContext>(state->oldAGLContext));
         break;
     default:
         break;

@@ -273,6 +273,8 @@ void QZNetscapePluginView::stop()
     removeWindowObservers();
     lastSetWindow_.type = 0;
     _destroyPlugin();
+    // The plug-in is gone: its OpenGL context, buffer and child window go after it.
+    _destroyAGLContext();
     std::exchange(instancePackage_, nullptr)->close();
     isTransparent_ = false;
     setNeedsDisplay(true);
@@ -398,6 +400,8 @@ void QZNetscapePluginView::viewWillMoveToWindow(NSWindow* newWindow)
     removeWindowObservers();
     setHasFocus(false);
     if (!newWindow) {
+        if (drawingModel_ == NPDrawingModelOpenGL)
+            _hideAGLWindow();
         stopNullEvents();
         stop();
     }
@@ -425,6 +429,8 @@ void QZNetscapePluginView::renewGState()
     NSView::renewGState();
     if (!isStarted())
         return;
+    if (drawingModel_ == NPDrawingModelOpenGL && window())
+        _reshapeAGLWindow();
     updateAndSetWindow();
     resetTrackingRect();
     restartNullEvents();

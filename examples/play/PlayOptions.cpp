@@ -122,12 +122,9 @@ std::optional<PlayOptions> PlayOptions::parse(const std::vector<std::string>& wo
 
 const char* PlayOptions::usage()
 {
-    return "usage: vantorel-play [[--plugin BUNDLE] [--time SECONDS] [--type MIME] [--attribute NAME=VALUE]...\n"
-           "                     [--eval SCRIPT] (MOVIE | --flv VIDEO) [--call NAME ARGS...] | BUNDLE]\n"
-         return true;
-     }},
     return "usage: vantorel-play [[--plugin BUNDLE] [--time SECONDS] [--type MIME] [--attr KEY=VALUE]...\n"
-           "                     [--window-png FILE] [--eval SCRIPT] MOVIE [--call NAME ARGS...] | BUNDLE]\n"
+           "                     [--window-png FILE] [--eval SCRIPT] (MOVIE | --flv VIDEO)\n"
+           "                     [--call NAME ARGS...] | BUNDLE]\n"
            "Loads the plug-in bundle (default: the project's probe plug-in, or its fake Flash plug-in\n"
            "for a .swf movie) and reports what the package check and the load found. With a movie\n"
            "file, shows it in a scripting plug-in view in a titled window (a Flash view for Flash\n"

@@ -131,17 +131,21 @@ void printPluginLog(const QZNetscapePlugin& plugin)
     ::dlclose(handle);
 }
 
-// The window's backing store as a PNG file; false with a message when it cannot be written.
-bool writeWindowPNG(const NSWindow& window, const std::string& path)
+// What the window shows (its backing store with its child windows over it, such as an OpenGL
+// plug-in's) as a PNG file; false with a message when it cannot be written.
+bool writeWindowPNG(NSWindow& window, const std::string& path)
 {
-    cairo_surface_t* pixels = window.backingStore();
+    cairo_surface_t* pixels = window.copyPresentation();
     const cairo_status_t status = pixels ? cairo_surface_write_to_png(pixels, path.c_str()) : CAIRO_STATUS_NULL_POINTER;
     if (status != CAIRO_STATUS_SUCCESS) {
         std::fprintf(stderr, "vantorel-play: cannot write %s: %s\n", path.c_str(), cairo_status_to_string(status));
+        if (pixels)
+            cairo_surface_destroy(pixels);
         return false;
     }
     std::printf("window picture: %s (%dx%d)\n", path.c_str(), cairo_image_surface_get_width(pixels),
                 cairo_image_surface_get_height(pixels));
+    cairo_surface_destroy(pixels);
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <Vantorel/Cocoa/NSURL.h>
 #include <Vantorel/Cocoa/NSView.h>
 #include <Vantorel/NPAPI.h>
+#include <Vantorel/System/AGL.h>
 #include <Vantorel/System/CarbonEvents.h>
 #include <Vantorel/System/Events.h>
 
@@ -25,10 +26,16 @@
 #include <string_view>
 #include <vector>
 
+class GLWindowedContext;
+class GLWindowlessContext;
 class NSEvent;
+class NSImage;
 class NSTimer;
 class PluginAttributes;
 class PluginQuickDrawPort;
+namespace PluginWindowRecord {
+struct Placement;
+}
 struct PluginPortState;
 class QZNetscapePlugin;
 class QZNetscapePluginStream;
@@ -237,6 +244,34 @@ public:
     const PluginPort& nPort() const { return nPort_; }
     const PluginPort& lastSetPort() const { return lastSetPort_; }
 
+    // ---- OpenGL: the context of an OpenGL plug-in, by the window record's type when it was made.
+
+    // Makes the context when there is none: windowed (type 1), windowless (type 2), none for any
+    // other type. YES when a context exists afterwards; a failure leaves nothing behind.
+    bool _createAGLContextIfNeeded();
+    bool _createWindowedAGLContext();
+    bool _createWindowlessAGLContext();
+    // Keeps the child window over the visible rectangle (attached above the view's window), or
+    // the buffer at the view's size; a buffer that cannot be replaced stays.
+    virtual void _reshapeAGLWindow();
+    // Takes the child window off its parent and off the screen; the context stays.
+    void _hideAGLWindow();
+    // Ends the context with its buffer and child window.
+    void _destroyAGLContext();
+    // NULL without a context.
+    CGLContextObj _cglContext() const;
+    // The windowless buffer; each out-parameter may be NULL and is zeroed first. NO for another
+    // window type or without a buffer.
+    bool _getAGLOffscreenBuffer(void** buffer, int* width, int* height) const;
+    // The windowless picture under the dirty rectangle (view coordinates), good until the next
+    // reshape or the context's end; null when there is none.
+    virtual std::shared_ptr<NSImage> _aglOffscreenImageForDrawingInRect(const NSRect& dirtyRect);
+    // drawRect's last step: the windowless picture under the dirty rectangle, upright.
+    void compositeWindowlessOpenGLPicture(CGContextRef port, const NSRect& dirtyRect);
+    AGLContext aglContext() const;
+    // The child window of the windowed form; null without one.
+    NSWindow* aglWindow() const { return aglWindow_.get(); }
+
     // ---- Answers to the plug-in (the browser functions land here).
 
     // URL requests of the plug-in. The four forms land on
@@ -388,7 +423,7 @@ private:
 
     // ---- Port state.
     PortState setUpCoreGraphics(WindowRef windowRef);
-    PortState setUpOpenGL(WindowRef windowRef);
+    PortState setUpOpenGL(WindowRef windowRef, const PluginWindowRecord::Placement& placement);
     PortState setUpQuickDraw(WindowRef windowRef, const NSRect& viewInPort, bool forUpdate);
     // The rectangles being drawn, asked of the opaque ancestor, in this view's coordinates.
     std::vector<NSRect> rectsBeingDrawnInView() const;
@@ -429,4 +464,10 @@ private:
     std::vector<std::shared_ptr<QZNetscapePluginStream>> streams_;
     std::optional<uint32_t> bgColor_;
     std::shared_ptr<NSData> bgImage_;
+    // ---- OpenGL: at most one of the two forms lives.
+    std::shared_ptr<GLWindowedContext> glWindowed_;
+    std::shared_ptr<GLWindowlessContext> glWindowless_;
+    std::shared_ptr<NSWindow> aglWindow_;
+    // The child window's port the windowed context draws into.
+    CGrafPtr aglDrawablePort_ = nullptr;
 };

@@ -26,6 +26,8 @@ NSWindow::~NSWindow()
         contentView_->moveToWindow(nullptr);
     if (NSApplication::sharedApplication()->keyWindow() == this)
         NSApplication::sharedApplication()->setKeyWindow(nullptr);
+    for (const auto& child : children_)
+        child->parent_ = nullptr;
     disposeBackingStore();
 }
 
@@ -233,6 +235,83 @@ void NSWindow::paintBackground()
     fill(titleBarPixel, 0, titleBar);
     fill(backgroundPixel, titleBar, frame_.size.height - titleBar);
     cairo_destroy(cr);
+}
+
+// ---- Child windows
+
+void NSWindow::addChildWindowOrdered(const std::shared_ptr<NSWindow>& child, NSWindowOrderingMode place)
+{
+    if (!child || place == NSWindowOut)
+        return;
+    for (const NSWindow* ancestor = this; ancestor; ancestor = ancestor->parent_) {
+        if (ancestor == child.get())
+            return;
+    }
+    const auto keep = child;
+    if (child->parent_)
+        child->parent_->removeChildWindow(child.get());
+    children_.push_back(child);
+    childOrdering_.push_back(place);
+    child->parent_ = this;
+    child->orderFront();
+}
+
+void NSWindow::removeChildWindow(NSWindow* child)
+{
+    const auto found = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
+    if (found == children_.end())
+        return;
+    child->parent_ = nullptr;
+    childOrdering_.erase(childOrdering_.begin() + (found - children_.begin()));
+    // The last reference may be this one: the child goes after the list no longer names it.
+    const auto keep = *found;
+    children_.erase(found);
+}
+
+void NSWindow::setFrameDisplay(const NSRect& frame, bool display)
+{
+    setFrame(frame);
+    if (display)
+        this->display();
+}
+
+cairo_surface_t* NSWindow::copyPresentation()
+{
+    flushWindow();
+    if (!backingStore_)
+        return nullptr;
+    cairo_surface_flush(backingStore_);
+    const int width = cairo_image_surface_get_width(backingStore_), height = cairo_image_surface_get_height(backingStore_);
+    cairo_surface_t* shown = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(shown);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, backingStore_, 0, 0);
+    cairo_paint(cr);
+    composeChildren(cr, frame_);
+    cairo_destroy(cr);
+    return shown;
+}
+
+// Screen coordinates run up from the bottom; the surface's rows run down from the top of the frame
+// it shows (screenFrame).
+void NSWindow::composeChildren(cairo_t* cr, const NSRect& screenFrame) const
+{
+    for (size_t i = 0; i < children_.size(); ++i) {
+        NSWindow& child = *children_[i];
+        if (childOrdering_[i] != NSWindowAbove || !child.isVisible() || !child.backingStore_)
+            continue;
+        const double x = child.frame_.origin.x - screenFrame.origin.x;
+        const double top = NSMaxY(screenFrame) - NSMaxY(child.frame_);
+        cairo_surface_flush(child.backingStore_);
+        cairo_save(cr);
+        cairo_set_operator(cr, child.opaque_ ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
+        cairo_rectangle(cr, x, top, child.frame_.size.width, child.frame_.size.height);
+        cairo_clip(cr);
+        cairo_set_source_surface(cr, child.backingStore_, x, top);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        child.composeChildren(cr, screenFrame);
+    }
 }
 
 // ---- Events: coordinates, first responder, dispatch.

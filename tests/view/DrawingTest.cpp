@@ -183,15 +183,15 @@ TEST_F(DrawingTest, CoreGraphicsRecordIsInFrameCoordinatesAndTheContextInTheView
     EXPECT_THAT(portLines(), testing::Contains(HasSubstr("ctm=1,0,0,-1,10,60 clip=0,0,60,40")));
 }
 
-TEST_F(DrawingTest, OpenGLGetsNoContextYetButItsWindowRecord)
+TEST_F(DrawingTest, OpenGLGetsItsContextAndWindowRecordAtTheUpdate)
 {
     auto view = place({{"drawing-model", "2"}}, NSMakeRect(10, 20, 60, 40));
     ASSERT_TRUE(view->start());
     window->display();
     EXPECT_EQ(host.count("NPP_SetWindow"), 1u);
     EXPECT_EQ(host.count("NPP_HandleEvent what=6"), 1u);
-    EXPECT_EQ(view->nPort().aglPort.context, nullptr);
-    EXPECT_EQ(view->nPort().aglPort.window, nullptr);
+    EXPECT_NE(view->nPort().aglPort.context, nullptr);
+    EXPECT_EQ(view->nPort().aglPort.window, window->windowRef());
 }
 
 // ---- When NPP_SetWindow is sent.

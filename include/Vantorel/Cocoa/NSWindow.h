@@ -20,6 +20,9 @@ class NSView;
 inline constexpr unsigned NSBorderlessWindowMask = 0;
 inline constexpr unsigned NSTitledWindowMask = 1;
 
+// Where a child window is ordered relative to its parent.
+enum NSWindowOrderingMode { NSWindowBelow = -1, NSWindowOut = 0, NSWindowAbove = 1 };
+
 inline constexpr const char NSWindowWillCloseNotification[] = "NSWindowWillCloseNotification";
 inline constexpr const char NSWindowDidBecomeKeyNotification[] = "NSWindowDidBecomeKeyNotification";
 inline constexpr const char NSWindowDidResignKeyNotification[] = "NSWindowDidResignKeyNotification";
@@ -93,6 +96,34 @@ public:
     // The rectangles of the view drawing now, in window coordinates; empty outside a drawing pass.
     const std::vector<NSRect>& rectsBeingDrawn() const { return rectsBeingDrawn_; }
 
+    // ---- Child windows: attached windows that move with their parent and are shown over it.
+
+    // Attaches child (detached first from a parent it has) and orders it in. A window cannot be
+    // its own child or an ancestor's; NSWindowOut does nothing. The parent holds its children.
+    void addChildWindowOrdered(const std::shared_ptr<NSWindow>& child, NSWindowOrderingMode place);
+    // Detaches a child of this window; nothing for any other window. The child stays on screen.
+    void removeChildWindow(NSWindow* child);
+    // Null for a window that is no child.
+    NSWindow* parentWindow() const { return parent_; }
+    const std::vector<std::shared_ptr<NSWindow>>& childWindows() const { return children_; }
+    // setFrame, then display when asked.
+    void setFrameDisplay(const NSRect& frame, bool display);
+    // Mouse events over a window that ignores them belong to the windows below it.
+    void setIgnoresMouseEvents(bool ignores) { ignoresMouseEvents_ = ignores; }
+    bool ignoresMouseEvents() const { return ignoresMouseEvents_; }
+    // An opaque window replaces what lies below it; another one is laid over it by its alpha.
+    void setOpaque(bool opaque) { opaque_ = opaque; }
+    bool isOpaque() const { return opaque_; }
+    // Changes to this window and its children reach the screen together at the next flush.
+    void disableScreenUpdatesUntilFlush() { screenUpdatesDisabled_ = true; }
+    bool screenUpdatesDisabled() const { return screenUpdatesDisabled_; }
+    void flushWindow() { screenUpdatesDisabled_ = false; }
+    // What the screen shows of this window: a new surface of the backing store's size (the caller
+    // destroys it) with the visible children ordered above it composed over it at their frames,
+    // their own children over them; children below are hidden by the window's opaque pixels.
+    // Flushes the window. Null without a backing store.
+    cairo_surface_t* copyPresentation();
+
     // ---- Events: coordinates, first responder, dispatch.
 
     // Between the window's base coordinates and the screen's (y up from the main screen's bottom).
@@ -147,6 +178,14 @@ private:
     std::shared_ptr<NSView> contentView_;
     bool visible_ = false;
     bool miniaturized_ = false;
+    // ---- Child windows.
+    void composeChildren(cairo_t* cr, const NSRect& screenFrame) const;
+    NSWindow* parent_ = nullptr;
+    std::vector<std::shared_ptr<NSWindow>> children_;
+    std::vector<NSWindowOrderingMode> childOrdering_;
+    bool ignoresMouseEvents_ = false;
+    bool opaque_ = true;
+    bool screenUpdatesDisabled_ = false;
     // ---- Drawing.
     friend class NSView;
     void makeBackingStore();

@@ -79,6 +79,9 @@ struct Instance {
     // "events" or empty.
     const NPWindow* window = nullptr;
     std::string paint;
+    // "gl-render=once": an OpenGL probe paints only at its first update.
+    bool renderOnce = false;
+    bool rendered = false;
 };
 
 using textescapes::words;
@@ -625,6 +628,7 @@ NPError probeNew(NPMIMEType type, NPP npp, uint16_t mode, int16_t argc, char* ar
     instance->eventAnswers = words(instance->attributes["event-answers"]);
     instance->eventCallsWhat = words(instance->attributes["event-calls-what"]);
     instance->quietEvents = instance->attributes.count("quiet-events") > 0;
+    instance->renderOnce = instance->attributes["gl-render"] == "once";
     chooseBehaviours(*instance);
     npp->pdata = instance;
     probe::scripting::instanceCreated(npp);
@@ -796,8 +800,11 @@ int16_t probeHandleEvent(NPP npp, void* event)
         const int32_t model = drawingModelOf(npp);
         if (!quiet)
             logLine(probedrawing::describePort(instance->window, model));
-        if (instance->paint == "events" || (instance->paint == "updates" && record && record->what == updateEvt))
-            probedrawing::paintPattern(instance->window, model);
+        const bool update = record && record->what == updateEvt;
+        const bool skip = model == NPDrawingModelOpenGL && instance->renderOnce && instance->rendered;
+        if (!skip && (instance->paint == "events" || (instance->paint == "updates" && update))) {
+            instance->rendered = probedrawing::paintPattern(instance->window, model) || instance->rendered;
+        }
     }
     runBehaviours(Hook::HandleEvent, npp, record);
     // The host reads only the low byte: 256 is NO.

@@ -2,8 +2,12 @@
 
 #include "../../support/ProbePattern.h"
 
+#include <Vantorel/System/CGL.h>
 #include <Vantorel/System/CoreGraphics.h>
+#include <Vantorel/System/OpenGLLibrary.h>
 #include <Vantorel/System/QuickDraw.h>
+
+#include <GL/gl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -104,6 +108,53 @@ void paintCoreGraphics(const NP_CGContext& cg, int width, int height)
     CGContextRestoreGState(cg.context);
 }
 
+// gl* functions come from the library the host's contexts render with, as an OpenGL plug-in takes them.
+template <class F>
+F gl(const char* name)
+{
+    return reinterpret_cast<F>(VNLGLGetProcAddress(name));
+}
+
+std::string describeOpenGL(const NP_GLContext& np)
+{
+    GLint viewport[4] = {0, 0, 0, 0};
+    const bool current = np.context && CGLGetCurrentContext() == np.context;
+    if (current) {
+        if (auto getIntegerv = gl<decltype(&glGetIntegerv)>("glGetIntegerv"))
+            getIntegerv(GL_VIEWPORT, viewport);
+    }
+    return "port gl context=" + address(np.context) + " window=" + address(np.window)
+        + " current=" + (current ? "yes" : "no") + " viewport=" + std::to_string(viewport[0]) + ","
+        + std::to_string(viewport[1]) + "," + std::to_string(viewport[2]) + "," + std::to_string(viewport[3]);
+}
+
+// Scissored clears, in view coordinates placed through the viewport the host set: GL's rows run
+// up from the viewport's bottom.
+bool paintOpenGL(const NP_GLContext& np, int width, int height)
+{
+    auto getIntegerv = gl<decltype(&glGetIntegerv)>("glGetIntegerv");
+    auto enable = gl<decltype(&glEnable)>("glEnable");
+    auto disable = gl<decltype(&glDisable)>("glDisable");
+    auto scissor = gl<decltype(&glScissor)>("glScissor");
+    auto clearColor = gl<decltype(&glClearColor)>("glClearColor");
+    auto clear = gl<decltype(&glClear)>("glClear");
+    auto flush = gl<decltype(&glFlush)>("glFlush");
+    if (!np.context || CGLGetCurrentContext() != np.context || !getIntegerv || !enable || !disable || !scissor
+        || !clearColor || !clear || !flush)
+        return false;
+    GLint viewport[4] = {0, 0, 0, 0};
+    getIntegerv(GL_VIEWPORT, viewport);
+    enable(GL_SCISSOR_TEST);
+    paintWith(width, height, [&](int x, int y, int w, int h, probepattern::Colour c) {
+        scissor(viewport[0] + x, viewport[1] + height - y - h, w, h);
+        clearColor(c.red / 255.0f, c.green / 255.0f, c.blue / 255.0f, 1);
+        clear(GL_COLOR_BUFFER_BIT);
+    });
+    disable(GL_SCISSOR_TEST);
+    flush();
+    return true;
+}
+
 } // namespace
 
 std::string describePort(const NPWindow* window, int32_t drawingModel)
@@ -115,20 +166,25 @@ std::string describePort(const NPWindow* window, int32_t drawingModel)
         return describeQuickDraw(*static_cast<const NP_Port*>(window->window));
     case NPDrawingModelCoreGraphics:
         return describeCoreGraphics(*static_cast<const NP_CGContext*>(window->window));
+    case NPDrawingModelOpenGL:
+        return describeOpenGL(*static_cast<const NP_GLContext*>(window->window));
     default:
         return "port model=" + std::to_string(drawingModel);
     }
 }
 
-void paintPattern(const NPWindow* window, int32_t drawingModel)
+bool paintPattern(const NPWindow* window, int32_t drawingModel)
 {
     if (!window || !window->window || window->width > 4096 || window->height > 4096)
-        return;
+        return false;
     const int width = int(window->width), height = int(window->height);
     if (drawingModel == NPDrawingModelQuickDraw)
         paintQuickDraw(*static_cast<const NP_Port*>(window->window), width, height);
     else if (drawingModel == NPDrawingModelCoreGraphics)
         paintCoreGraphics(*static_cast<const NP_CGContext*>(window->window), width, height);
+    else if (drawingModel == NPDrawingModelOpenGL)
+        return paintOpenGL(*static_cast<const NP_GLContext*>(window->window), width, height);
+    return true;
 }
 
 std::string invalidateRegion(NPP npp, const NPNetscapeFuncs& browser, int32_t drawingModel, const std::string& arguments)

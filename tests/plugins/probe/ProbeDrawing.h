@@ -10,8 +10,10 @@ namespace probedrawing {
 
 // One log line describing the port record the window points at, for the drawing model.
 std::string describePort(const NPWindow* window, int32_t drawingModel);
-// Paints the shared pattern over the window's width and height into its port or context.
-void paintPattern(const NPWindow* window, int32_t drawingModel);
+// Paints the shared pattern over the window's width and height into its port or context; for
+// OpenGL with scissored clears through the viewport, when its context is current. Answers whether
+// it painted.
+bool paintPattern(const NPWindow* window, int32_t drawingModel);
 // "l:t:r:b": NPN_InvalidateRegion with a region of that rectangle (a QuickDraw region, or a path
 // for the other models), disposed of after the call. Answers the log line.
 std::string invalidateRegion(NPP npp, const NPNetscapeFuncs& browser, int32_t drawingModel, const std::string& arguments);
