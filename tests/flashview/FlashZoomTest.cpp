@@ -188,4 +188,28 @@ TEST(FlashZoom, TheWholeFrameSnapshotOfAnUnzoomedViewSendsNothing)
     EXPECT_THAT(host.sent(), IsEmpty());
 }
 
+TEST(FlashZoom, CraftedFramesAndExtremePercentagesGiveLimitsOnTheView)
+{
+    FlashZoomHost host;
+    // A frame near the header's reach: its width and every area pass the 32-bit range.
+    host.view->setOriginalRect(-(1 << 30), -(1 << 30), 1 << 30, 1 << 30);
+    EXPECT_EQ(rectText(host.view->maxRect()), "-1073756224 -1073756224 1073756224 1073756224");
+    host.view->zoomOut();
+    host.view->setZoomPercentUseViewSize(1, false);
+    EXPECT_EQ(host.view->currentRect(), host.view->maxRect());
+    // The frame's area against the limit's, both about 2^62 square twips.
+    EXPECT_EQ(host.view->zoomPercent(false), 99);
+    host.view->setOriginalRect(0, 0, 11000, 8000);
+    host.view->setZoomPercent(300000);
+    EXPECT_EQ(host.view->zoomPercent(), INT32_MAX);
+    // A frame of no size: every step is defined and the percentage reads 100.
+    host.view->setOriginalRect(0, 0, 0, 0);
+    host.view->zoomIn();
+    host.view->zoomOut();
+    host.view->setOriginalSize(true);
+    host.view->displayZoomRect(NSMakeRect(0.25, 0.25, 0.5, 0.5));
+    EXPECT_EQ(host.view->zoomPercent(false), 100);
+    EXPECT_EQ(host.sent().size(), 7u);
+}
+
 } // namespace
