@@ -136,24 +136,6 @@ bool QZNetscapePluginView::sendUpdateEvent()
     return sendEvent(&event);
 }
 
-void QZNetscapePluginView::drawRect(const NSRect& dirtyRect)
-{
-    NSView::drawRect(dirtyRect);
-    // A redraw asked for while the view draws (the plug-in forcing one from inside its update
-    // event, say) waits for the next display pass instead of re-entering this one.
-    if (drawing_) {
-        setNeedsDisplayInRect(dirtyRect);
-        return;
-    }
-    if (!isStarted())
-        return;
-    drawing_ = true;
-    sendUpdateEvent();
-    drawing_ = false;
-    if (const auto context = NSGraphicsContext::currentContext())
-        compositeWindowlessOpenGLPicture(context->graphicsPort(), dirtyRect);
-}
-
 void QZNetscapePluginView::sendNullEvent()
 {
     EventRecord event;

@@ -427,13 +427,7 @@ void QZNetscapePluginView::viewDidMoveToWindow()
 void QZNetscapePluginView::renewGState()
 {
     NSView::renewGState();
-    if (!isStarted())
-        return;
-    if (drawingModel_ == NPDrawingModelOpenGL && window())
-        _reshapeAGLWindow();
-    updateAndSetWindow();
-    resetTrackingRect();
-    restartNullEvents();
+    _viewHasMoved();
 }
 
 bool QZNetscapePluginView::isFlipped() const

@@ -11,6 +11,14 @@ struct Option {
     Handler handle; // consumes the option's own arguments from words[index + 1 ...]
 };
 
+bool takePath(std::string& path, const std::vector<std::string>& words, size_t& index)
+{
+    if (index + 1 >= words.size() || words[index + 1].empty())
+        return false;
+    path = words[++index];
+    return true;
+}
+
 // KEY=VALUE, the key not empty.
 bool addAttribute(PlayOptions& o, const std::vector<std::string>& words, size_t& index)
 {
@@ -48,11 +56,12 @@ const Option options[] = {
     {"--attr", addAttribute},
     {"--attribute", addAttribute},
     {"--window-png", [](PlayOptions& o, const std::vector<std::string>& words, size_t& index) {
-         if (index + 1 >= words.size() || words[index + 1].empty())
-             return false;
-         o.windowPNGPath = words[++index];
-         return true;
+         return takePath(o.windowPNGPath, words, index);
      }},
+    {"--snapshot", [](PlayOptions& o, const std::vector<std::string>& words, size_t& index) {
+         return takePath(o.snapshotPath, words, index);
+     }},
+    {"--show", [](PlayOptions& o, const std::vector<std::string>&, size_t&) { return o.show = true; }},
     {"--eval", [](PlayOptions& o, const std::vector<std::string>& words, size_t& index) {
          if (index + 1 >= words.size())
              return false;
@@ -123,7 +132,8 @@ std::optional<PlayOptions> PlayOptions::parse(const std::vector<std::string>& wo
 const char* PlayOptions::usage()
 {
     return "usage: vantorel-play [[--plugin BUNDLE] [--time SECONDS] [--type MIME] [--attr KEY=VALUE]...\n"
-           "                     [--window-png FILE] [--eval SCRIPT] (MOVIE | --flv VIDEO)\n"
+           "                     [--window-png FILE] [--snapshot FILE] [--show] [--eval SCRIPT]\n"
+           "                     (MOVIE | --flv VIDEO)\n"
            "                     [--call NAME ARGS...] | BUNDLE]\n"
            "Loads the plug-in bundle (default: the project's probe plug-in, or its fake Flash plug-in\n"
            "for a .swf movie) and reports what the package check and the load found. With a movie\n"
@@ -131,7 +141,10 @@ const char* PlayOptions::usage()
            "movies, which prints the movie's header, its FSCommands and its calls of functions the\n"
            "page lacks), runs the run loop for the given time (default 1 s), draws the window once and\n"
            "prints what the plug-in reported. --attr (or --attribute) gives the plug-in an attribute of\n"
-           "the host's; --window-png then writes the window's pixels, title bar included, as a PNG.\n"
+           "the host's; --window-png then writes the window's pixels, title bar included, as a PNG,\n"
+           "and --snapshot the plug-in view's snapshot (the plug-in printing itself, else the window's\n"
+           "pixels). --show puts the window on the X display (DISPLAY) while the movie plays, with\n"
+           "mouse, keys and focus going to the plug-in.\n"
            "--eval evaluates SCRIPT in the view's window and prints its value;\n"
            "--call calls the plug-in's scriptable method NAME (a dotted name walks its objects)\n"
            "with ARGS (numbers, true, false, null, anything else a string) and prints the result.\n"

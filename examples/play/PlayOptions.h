@@ -1,7 +1,8 @@
 // The command line of vantorel-play: `[--plugin BUNDLE] [--time SECONDS] [--type MIME]
-// [--attr KEY=VALUE]... [--window-png FILE] [--eval SCRIPT] [MOVIE | --flv VIDEO] [--call NAME ARGS...]`,
-// or the older form with the bundle as the only positional word (--attribute is --attr). A lone word
-// ending in .swf is a movie for the project's fake Flash plug-in. --call takes every word after it.
+// [--attr KEY=VALUE]... [--window-png FILE] [--snapshot FILE] [--show] [--eval SCRIPT]
+// [MOVIE | --flv VIDEO] [--call NAME ARGS...]`, or the older form with the bundle as the only
+// positional word (--attribute is --attr). A lone word ending in .swf is a movie for the project's
+// fake Flash plug-in. --call takes every word after it.
 #pragma once
 
 #include <optional>
@@ -16,6 +17,8 @@ struct PlayOptions {
     std::string flvPath;    // an FLV video played through the framework's player movie
     double seconds = 1.0;   // how long the run loop runs with the movie
     std::string windowPNGPath; // empty: no picture of the window is written
+    std::string snapshotPath;  // empty: no snapshot of the plug-in view is written
+    bool show = false;         // the window on the X display while the movie plays
     bool help = false;
     std::optional<std::string> script;     // evaluated in the view's window after the run
     std::optional<std::string> callName;   // the plug-in's scriptable method called after the run

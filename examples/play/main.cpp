@@ -4,7 +4,10 @@
 #include "PlayFlash.h"
 #include "PlayOptions.h"
 #include "PlayScripting.h"
+#include "X11Window.h"
 
+#include <Vantorel/Cocoa/NSBitmapImageRep.h>
+#include <Vantorel/Cocoa/NSImage.h>
 #include <Vantorel/Cocoa/NSRunLoop.h>
 #include <Vantorel/Cocoa/NSWindow.h>
 #include <Vantorel/QZNetscapePlugin.h>
@@ -12,6 +15,7 @@
 #include <Vantorel/QZScriptingPluginView.h>
 
 #include <cairo.h>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
@@ -149,6 +153,46 @@ bool writeWindowPNG(NSWindow& window, const std::string& path)
     return true;
 }
 
+// The plug-in view's snapshot as a PNG file; false with a message when there is none.
+bool writeSnapshot(QZNetscapePluginView& view, const std::string& path)
+{
+    const std::shared_ptr<NSImage> picture = view.snapshot();
+    const std::shared_ptr<NSBitmapImageRep> rep
+        = picture && !picture->representations().empty() ? picture->representations()[0] : nullptr;
+    const std::shared_ptr<NSData> png = rep ? rep->representationUsingType(NSPNGFileType) : nullptr;
+    FILE* file = png ? std::fopen(path.c_str(), "wb") : nullptr;
+    const bool written = file && std::fwrite(png->bytes(), 1, png->length(), file) == png->length();
+    if (file && std::fclose(file) != 0)
+        return false;
+    if (!written) {
+        std::fprintf(stderr, "vantorel-play: cannot write the snapshot %s: %s\n", path.c_str(),
+                     png ? "the file cannot be written" : "the view gives no picture");
+        return false;
+    }
+    std::printf("snapshot: %s (%dx%d)\n", path.c_str(), rep->pixelsWide(), rep->pixelsHigh());
+    return true;
+}
+
+// Runs the movie for its time: in the X window when one is shown, else on the run loop alone.
+// NO when the X server went away meanwhile.
+bool runMovie(double seconds, NSWindow& window, X11Window* shown)
+{
+    if (!shown) {
+        NSRunLoop::currentRunLoop().runForTimeInterval(seconds);
+        return true;
+    }
+    window.display();
+    shown->present();
+    std::printf("x11 window: 0x%lx\n", static_cast<unsigned long>(shown->id()));
+    std::fflush(stdout);
+    shown->run(seconds);
+    if (shown->lost()) {
+        std::fprintf(stderr, "vantorel-play: the X server went away\n");
+        return false;
+    }
+    return true;
+}
+
 // Every plug-in plays in a scripting view, so that it has a window object; Flash movies in a
 // Flash view.
 struct MovieView {
@@ -185,6 +229,17 @@ int playMovie(const PlayOptions& options, const std::shared_ptr<QZNetscapePlugin
     MovieView movie(options, plugin);
     const std::shared_ptr<QZScriptingPluginView>& view = movie.view;
     window->contentView()->addSubview(view);
+    std::unique_ptr<X11Window> shown;
+    if (options.show) {
+        std::string error;
+        // A server that goes away must end this program with a message, not a signal.
+        std::signal(SIGPIPE, SIG_IGN);
+        shown = X11Window::open(*window, error);
+        if (!shown) {
+            std::fprintf(stderr, "vantorel-play: cannot show the window: %s\n", error.c_str());
+            return 1;
+        }
+    }
     window->makeKeyAndOrderFront();
     bool loaded = false;
     if (!options.flvPath.empty() && movie.flashView) {
@@ -197,10 +252,14 @@ int playMovie(const PlayOptions& options, const std::shared_ptr<QZNetscapePlugin
         std::printf("movie loaded: %s\n", loaded ? "yes" : "no");
         if (movie.flashView)
             std::printf("%s\n", PlayFlash::headerText(*movie.flashView).c_str());
-        NSRunLoop::currentRunLoop().runForTimeInterval(options.seconds);
+        if (!runMovie(options.seconds, *window, shown.get()))
+            return 3;
     }
     window->display();
+    if (shown)
+        shown->present();
     const bool pictured = options.windowPNGPath.empty() || writeWindowPNG(*window, options.windowPNGPath);
+    const bool snapped = options.snapshotPath.empty() || writeSnapshot(*view, options.snapshotPath);
     const NPWindow& record = view->npWindow();
     std::printf("instance: %s, drawing model %s, %s, window %ux%u at %d,%d type %d\n",
                 view->isStarted() ? "running" : "not running", modelName(view->drawingModel()),
@@ -211,8 +270,9 @@ int playMovie(const PlayOptions& options, const std::shared_ptr<QZNetscapePlugin
     if (options.callName)
         std::printf("%s\n", PlayScripting::call(*view, *options.callName, options.callArguments).c_str());
     window->close();
+    shown.reset();
     printPluginLog(*plugin);
-    return loaded && pictured ? 0 : 1;
+    return loaded && pictured && snapped ? 0 : 1;
 }
 
 int play(const PlayOptions& options)

@@ -28,6 +28,8 @@
 
 class GLWindowedContext;
 class GLWindowlessContext;
+class NSBitmapImageRep;
+class NSColor;
 class NSEvent;
 class NSImage;
 class NSTimer;
@@ -218,10 +220,24 @@ public:
     // An update event, sent while the view draws; the only event that sets the window of the
     // CoreGraphics and OpenGL models.
     bool sendUpdateEvent();
-    void drawRect(const NSRect& dirtyRect) override;
     const NPWindow& npWindow() const { return window_; }
     const NPWindow& lastSetWindow() const { return lastSetWindow_; }
     bool inSetWindow() const { return inSetWindow_; }
+
+    // ---- Drawing, printing and snapshots.
+
+    // Before a start: the background colour over the dirty rectangle (not for a transparent
+    // plug-in) and the background image. Once started: an update event when drawing to the
+    // screen, else the plug-in's printed bitmap drawn upright into the bounds; then a windowless
+    // OpenGL plug-in's picture under the dirty rectangle.
+    void drawRect(const NSRect& dirtyRect) override;
+    // The plug-in's picture of itself (NPP_Print into a bitmap of the window record's size, or of
+    // the bounds when the record was never set); else what the window holds for the bounds; null
+    // when neither gives one.
+    std::shared_ptr<NSImage> snapshot();
+    // What the window holds for the rectangle (view coordinates); null without a window, in a
+    // miniaturised window, when the view cannot draw or the rectangle has no pixels.
+    std::shared_ptr<NSImage> snapshotFromRect(const NSRect& rect);
 
     // ---- Port state: the drawing surface lent to the plug-in around an event.
 
@@ -354,11 +370,12 @@ public:
     void setBaseURL(const std::shared_ptr<NSURL>& url) { baseURL_ = url; }
     const std::shared_ptr<NSURL>& sourceURL() const { return sourceURL_; }
     void setSourceURL(const std::shared_ptr<NSURL>& url) { sourceURL_ = url; }
-    // A colour as 0xRRGGBBAA; nullopt is no colour.
-    std::optional<uint32_t> backgroundColor() const { return bgColor_; }
-    void setBackgroundColor(std::optional<uint32_t> color) { bgColor_ = color; }
-    const std::shared_ptr<NSData>& backgroundImage() const { return bgImage_; }
-    void setBackgroundImage(const std::shared_ptr<NSData>& image) { bgImage_ = image; }
+    // The host's background, drawn while no instance runs; null for none. Setting either does
+    // not mark the view for redisplay.
+    const std::shared_ptr<NSColor>& backgroundColor() const { return bgColor_; }
+    void setBackgroundColor(const std::shared_ptr<NSColor>& color) { bgColor_ = color; }
+    const std::shared_ptr<NSImage>& backgroundImage() const { return bgImage_; }
+    void setBackgroundImage(const std::shared_ptr<NSImage>& image) { bgImage_ = image; }
     bool isTransparent() const { return isTransparent_; }
     bool sendRightClick() const { return sendRightClick_; }
     void setSendRightClick(bool flag) { sendRightClick_ = flag; }
@@ -395,6 +412,13 @@ protected:
 
     NPError _createPlugin();
     void _destroyPlugin();
+
+    // The plug-in printed into a fresh, zeroed alpha-first bitmap; null without an instance, an
+    // NPP_Print, or a size a bitmap can have (no call into the plug-in then).
+    std::shared_ptr<NSBitmapImageRep> _printedPluginBitmap();
+    // The view's place in its window changed: the OpenGL child window, the window record, the
+    // tracking rectangle and the null events follow. Nothing without a window.
+    void _viewHasMoved();
     // Ends the instance's streams and the calls scheduled for it (hand-overs of streams to the
     // host among them), without a word to the plug-in.
     void endStreamsAndScheduledCalls();
@@ -416,6 +440,9 @@ private:
     void setPhase(Phase next);
     // A record of the Cocoa event with this event code, to the plug-in.
     void sendMouseRecord(EventKind what, const std::shared_ptr<NSEvent>& event);
+
+    // drawRect's off-screen step, into the current context's port.
+    void drawPrintedBitmap(CGContextRef port);
 
     bool isNewWindowEqualToOldWindow() const;
     bool superviewsHaveSuperviews() const;
@@ -462,8 +489,8 @@ private:
     NSTrackingRectTag trackingTag_ = 0;
     std::shared_ptr<NSTimer> nullEventTimer_;
     std::vector<std::shared_ptr<QZNetscapePluginStream>> streams_;
-    std::optional<uint32_t> bgColor_;
-    std::shared_ptr<NSData> bgImage_;
+    std::shared_ptr<NSColor> bgColor_;
+    std::shared_ptr<NSImage> bgImage_;
     // ---- OpenGL: at most one of the two forms lives.
     std::shared_ptr<GLWindowedContext> glWindowed_;
     std::shared_ptr<GLWindowlessContext> glWindowless_;

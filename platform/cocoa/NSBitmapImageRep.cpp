@@ -1,10 +1,14 @@
 #include <Vantorel/Cocoa/NSBitmapImageRep.h>
 
+#include <Vantorel/Cocoa/NSView.h>
+#include <Vantorel/Cocoa/NSWindow.h>
+
 #include "BitmapSurface.h"
 
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -84,6 +88,20 @@ std::shared_ptr<NSBitmapImageRep> NSBitmapImageRep::imageRepWithSurfaceRect(cair
         BitmapSurface::rowFromSurface(from, to, static_cast<int>(right - left), rep->format_);
     }
     return rep;
+}
+
+std::shared_ptr<NSBitmapImageRep> NSBitmapImageRep::imageRepWithFocusedViewRect(const NSRect& rect)
+{
+    const NSView* view = NSView::focusView();
+    cairo_surface_t* store = view && view->window() ? view->window()->backingStore() : nullptr;
+    if (!store)
+        return nullptr;
+    const NSRect inWindow = NSIntegralRect(view->convertRectToView(rect, nullptr));
+    if (NSIsEmptyRect(inWindow) || !(std::fabs(inWindow.origin.x) < kMaxDimension && std::fabs(inWindow.origin.y) < kMaxDimension))
+        return nullptr;
+    // Window coordinates go up from the store's bottom row.
+    const int top = cairo_image_surface_get_height(store) - int(NSMaxY(inWindow));
+    return imageRepWithSurfaceRect(store, int(inWindow.origin.x), top, int(inWindow.size.width), int(inWindow.size.height));
 }
 
 NSBitmapImageRep::~NSBitmapImageRep()

@@ -16,6 +16,13 @@ NSTrackingRectTag nextTrackingTag()
     return ++tag;
 }
 
+// The views focused now, innermost last; not retained (a view leaves the stack before it goes).
+std::vector<NSView*>& focusStack()
+{
+    static std::vector<NSView*> stack;
+    return stack;
+}
+
 NSRect rectFromCorners(NSPoint a, NSPoint b)
 {
     return NSMakeRect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(a.x - b.x), std::abs(a.y - b.y));
@@ -31,6 +38,8 @@ std::shared_ptr<NSView> NSView::viewWithFrame(const NSRect& frame)
 
 NSView::~NSView()
 {
+    auto& stack = focusStack();
+    stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
     for (const auto& subview : subviews_)
         subview->superview_ = nullptr;
 }
@@ -380,7 +389,9 @@ void NSView::drawInPass(const NSRect& rect)
     NSGraphicsContext::saveGraphicsState();
     NSGraphicsContext::setCurrentContext(context);
     focus(clip);
+    focusStack().push_back(this);
     drawRect(rect);
+    focusStack().pop_back();
     CGContextRestoreGState(context->graphicsPort());
     NSGraphicsContext::restoreGraphicsState();
     window->rectsBeingDrawn_ = std::move(outerRects);
@@ -395,6 +406,7 @@ bool NSView::lockFocusIfCanDraw()
     NSGraphicsContext::setCurrentContext(context);
     focus(visibleRect());
     focusedContexts_.push_back(context);
+    focusStack().push_back(this);
     return true;
 }
 
@@ -404,5 +416,58 @@ void NSView::unlockFocus()
         return;
     CGContextRestoreGState(focusedContexts_.back()->graphicsPort());
     focusedContexts_.pop_back();
+    auto& stack = focusStack();
+    if (const auto it = std::find(stack.rbegin(), stack.rend(), this); it != stack.rend())
+        stack.erase(std::next(it).base());
     NSGraphicsContext::restoreGraphicsState();
+}
+
+NSView* NSView::focusView()
+{
+    return focusStack().empty() ? nullptr : focusStack().back();
+}
+
+void NSView::displayRectIgnoringOpacityInContext(const NSRect& rect, const std::shared_ptr<NSGraphicsContext>& context)
+{
+    if (!context || hidden_)
+        return;
+    const auto self = retained<NSView>();
+    NSGraphicsContext::saveGraphicsState();
+    NSGraphicsContext::setCurrentContext(context);
+    CGContextRef port = context->graphicsPort();
+    CGContextSaveGState(port);
+    if (isFlipped()) {
+        CGContextTranslateCTM(port, 0, frame_.size.height);
+        CGContextScaleCTM(port, 1, -1);
+    }
+    CGContextTranslateCTM(port, -boundsOrigin_.x, -boundsOrigin_.y);
+    drawTreeInCurrentContext(NSIntersectionRect(rect, bounds()));
+    CGContextRestoreGState(port);
+    NSGraphicsContext::restoreGraphicsState();
+}
+
+void NSView::drawTreeInCurrentContext(const NSRect& rect)
+{
+    if (hidden_ || NSIsEmptyRect(rect))
+        return;
+    CGContextRef port = NSGraphicsContext::currentContext()->graphicsPort();
+    CGContextSaveGState(port);
+    CGContextClipToRect(port, CGRectMake(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height));
+    focusStack().push_back(this);
+    drawRect(rect);
+    focusStack().pop_back();
+    CGContextRestoreGState(port);
+    const auto subviews = subviews_;
+    for (const auto& subview : subviews) {
+        const NSRect inSubview = NSIntersectionRect(subview->convertRectFromView(rect, this), subview->bounds());
+        if (NSIsEmptyRect(inSubview))
+            continue;
+        CGContextSaveGState(port);
+        // As focus() does against the window: views only translate and flip.
+        const NSPoint origin = subview->convertPointToView({0, 0}, this);
+        CGContextTranslateCTM(port, origin.x, origin.y);
+        CGContextScaleCTM(port, 1, subview->convertPointToView({0, 1}, this).y - origin.y);
+        subview->drawTreeInCurrentContext(inSubview);
+        CGContextRestoreGState(port);
+    }
 }

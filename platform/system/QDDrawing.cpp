@@ -59,11 +59,16 @@ void fillBox(const PixMap& map, const pixman_box16_t& box, const Pixel& pixel)
     const int height = map.bounds.bottom - map.bounds.top;
     const int x0 = std::max(0, box.x1 - map.bounds.left), x1 = std::min(width, box.x2 - map.bounds.left);
     const int y0 = std::max(0, box.y1 - map.bounds.top), y1 = std::min(height, box.y2 - map.bounds.top);
-    for (int y = y0; y < y1; ++y) {
-        uint8_t* row = reinterpret_cast<uint8_t*>(map.baseAddr) + ptrdiff_t(y) * map.rowBytes;
-        for (int x = x0; x < x1; ++x)
-            std::memcpy(row + ptrdiff_t(x) * pixel.size, pixel.bytes, size_t(pixel.size));
-    }
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    // The first row's span by doubling what is filled already, then the others copied from it.
+    uint8_t* first = reinterpret_cast<uint8_t*>(map.baseAddr) + ptrdiff_t(y0) * map.rowBytes + ptrdiff_t(x0) * pixel.size;
+    const size_t span = size_t(x1 - x0) * size_t(pixel.size);
+    std::memcpy(first, pixel.bytes, size_t(pixel.size));
+    for (size_t filled = size_t(pixel.size); filled < span; filled *= 2)
+        std::memcpy(first + filled, first, std::min(filled, span - filled));
+    for (int y = y0 + 1; y < y1; ++y)
+        std::memcpy(first + ptrdiff_t(y - y0) * map.rowBytes, first, span);
 }
 
 void fill(const Rect& r, const RGBColor& color)

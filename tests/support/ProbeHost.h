@@ -21,7 +21,9 @@ class ProbeHost {
 public:
     using Attributes = std::vector<std::pair<std::string, std::string>>;
 
-    ProbeHost()
+    // The probe, or another bundle built from its code (ProbeNoPrint, say).
+    explicit ProbeHost(const std::string& bundle = "Probe")
+        : log(bundle), package(QZNetscapePlugin::create(testpaths::pluginBundle(bundle)))
     {
         delegate.userAgentStringForNetscapeView = [this](QZNetscapePluginView& view) -> std::optional<std::string> {
             if (auto action = std::exchange(onUserAgent, nullptr))
@@ -67,8 +69,8 @@ public:
 
     size_t count(const std::string& prefix) const { return lines({prefix}).size(); }
 
-    PluginLog log{"Probe"};
-    std::shared_ptr<QZNetscapePlugin> package = QZNetscapePlugin::create(testpaths::pluginBundle("Probe"));
+    PluginLog log;
+    std::shared_ptr<QZNetscapePlugin> package;
     std::shared_ptr<NSWindow> window;
     QZNetscapePluginViewDelegate delegate;
     // Runs once, from inside the next plug-in call that asks for the user agent.

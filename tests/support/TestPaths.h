@@ -1,4 +1,4 @@
-// Where the build put the test plug-in bundles and where the source tree is.
+// Where the build put the test plug-in bundles and its programs, and where the source tree is.
 #pragma once
 
 #include <string>
@@ -13,6 +13,11 @@ inline std::string pluginBundle(const std::string& name)
 inline std::string sourceFile(const std::string& relative)
 {
     return std::string(VANTOREL_SOURCE_DIR) + "/" + relative;
+}
+
+inline std::string binaryFile(const std::string& relative)
+{
+    return std::string(VANTOREL_BINARY_DIR) + "/" + relative;
 }
 
 } // namespace testpaths

@@ -59,6 +59,10 @@ public:
     // This is what initWithFocusedViewRect: does once it has found the focused view's rectangle in
     // its window's backing store. Null for an empty rectangle or a surface that is not ARGB32.
     static std::shared_ptr<NSBitmapImageRep> imageRepWithSurfaceRect(struct _cairo_surface* surface, int x, int y, int width, int height);
+    // initWithFocusedViewRect: the pixels the window's backing store holds for rect (in the
+    // focused view's coordinates, widened to whole pixels), as above. Null when no view is focused,
+    // its window has no backing store, or the rectangle is empty.
+    static std::shared_ptr<NSBitmapImageRep> imageRepWithFocusedViewRect(const NSRect& rect);
 
     ~NSBitmapImageRep() override;
 

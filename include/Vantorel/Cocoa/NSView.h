@@ -127,6 +127,12 @@ public:
     bool lockFocusIfCanDraw();
     // Undoes the last successful lockFocusIfCanDraw of this view; nothing otherwise.
     void unlockFocus();
+    // The view focused now (by lockFocusIfCanDraw or a drawing pass); null when none is.
+    static NSView* focusView();
+    // Draws the part rect of the view and its subviews into the context, whatever the window
+    // shows: the bounds fill the context's user space from its origin (y up; a flipped view's
+    // top row lands at the bounds height). Nothing for a null context or a hidden view.
+    void displayRectIgnoringOpacityInContext(const NSRect& rect, const std::shared_ptr<NSGraphicsContext>& context);
 
 protected:
     NSView() = default;
@@ -156,6 +162,9 @@ private:
     void drawInPass(const NSRect& rect);
     // Saves the context's state and gives it this view's coordinates and the clip.
     void focus(const NSRect& clip);
+    // Draws rect of this view, then of its subviews, into the current context whose user space
+    // is this view's coordinates already.
+    void drawTreeInCurrentContext(const NSRect& rect);
 
     NSPoint boundsOrigin_{};
     bool hidden_ = false;

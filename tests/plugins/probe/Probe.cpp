@@ -13,6 +13,7 @@
 #include <Vantorel/System/Files.h>
 #include <Vantorel/System/Sound.h>
 
+#include "../../support/ProbePattern.h"
 #include "../common/TextEscapes.h"
 #include "ProbeDrawing.h"
 
@@ -525,7 +526,7 @@ const std::map<std::string, BrowserCall>& hostileCalls()
 // ---- Behaviours by attribute.
 
 enum class Hook { New, Destroy, SetWindow, NewStream, WriteReady, Write, StreamAsFile, DestroyStream, HandleEvent, URLNotify,
-    GetValue };
+    GetValue, Print };
 
 struct Call {
     NPP npp;
@@ -571,6 +572,7 @@ const Behaviour behaviours[] = {
     {"destroystream-calls", Hook::DestroyStream, runCalls},
     {"event-calls", Hook::HandleEvent, runEventCalls},
     {"urlnotify-calls", Hook::URLNotify, runCalls},
+    {"print-calls", Hook::Print, runCalls},
     // "drawing-model" chooses the model by number during NPP_New; "paint" paints the pattern.
     {"drawing-model", Hook::New,
      [](Call& call, const std::string& value) {
@@ -769,10 +771,42 @@ int32_t probeWrite(NPP npp, NPStream*, int32_t offset, int32_t len, void* buffer
     return written;
 }
 
-void probePrint(NPP, NPPrint* print)
+#ifndef TP_NO_PRINT
+// The whole record, then the picture: "print" = "pattern" (the default: the pattern with the
+// print seed, through QuickDraw into the print port), "fill" (one rectangle over the whole port),
+// "nothing", or "outside" (rectangles around and far beyond the port's bounds, which must land
+// nowhere).
+void probePrint(NPP npp, NPPrint* print)
 {
-    logLine("NPP_Print mode=" + (print ? std::to_string(print->mode) : std::string("null")));
+    if (!print) {
+        logLine("NPP_Print print=null");
+        return;
+    }
+    std::string line = "NPP_Print mode=" + std::to_string(print->mode);
+    const NPWindow& window = print->print.embedPrint.window;
+    if (print->mode == NP_EMBED) {
+        const auto* port = static_cast<const NP_Port*>(window.window);
+        line += " window=" + pointer(window.window);
+        if (port)
+            line += " port=" + std::string(port->port == print->print.embedPrint.platformPrint ? "platformPrint" : pointer(port->port))
+                + " portx=" + std::to_string(port->portx) + " porty=" + std::to_string(port->porty);
+        line += " x=" + std::to_string(window.x) + " y=" + std::to_string(window.y) + " width=" + std::to_string(window.width)
+            + " height=" + std::to_string(window.height) + " clip=" + std::to_string(window.clipRect.top) + ","
+            + std::to_string(window.clipRect.left) + "," + std::to_string(window.clipRect.bottom) + ","
+            + std::to_string(window.clipRect.right) + " type=" + std::to_string(window.type);
+    }
+    logLine(line);
+    Instance* instance = instanceOf(npp);
+    const std::string picture = instance && instance->attributes.count("print") ? instance->attributes.at("print") : "pattern";
+    if (print->mode == NP_EMBED && picture == "pattern")
+        probedrawing::paintPattern(&window, NPDrawingModelQuickDraw, probepattern::printSeed);
+    else if (print->mode == NP_EMBED && picture == "outside")
+        probedrawing::paintOutside(&window);
+    else if (print->mode == NP_EMBED && picture == "fill")
+        probedrawing::fillPort(&window);
+    runBehaviours(Hook::Print, npp);
 }
+#endif
 
 // The whole record; a key event's message as its key code and character byte.
 std::string eventFields(const EventRecord& record)
@@ -960,7 +994,9 @@ TP_EXPORT NPError NP_GetEntryPoints(NPPluginFuncs* funcs)
     funcs->asfile = probeStreamAsFile;
     funcs->writeready = probeWriteReady;
     funcs->write = probeWrite;
+#ifndef TP_NO_PRINT
     funcs->print = probePrint;
+#endif
     funcs->event = probeHandleEvent;
     funcs->urlnotify = probeURLNotify;
     funcs->getvalue = probeGetValue;

@@ -71,12 +71,12 @@ std::string describeCoreGraphics(const NP_CGContext& cg)
 
 // Paints with one fill function: QuickDraw or CoreGraphics, view coordinates either way.
 template <class Fill>
-void paintWith(int width, int height, Fill fill)
+void paintWith(int width, int height, int seed, Fill fill)
 {
     using namespace probepattern;
     for (int y = 0; y < height; y += cellSize) {
         for (int x = 0; x < width; x += cellSize)
-            fill(x, y, cellSize, cellSize, cellColour(x / cellSize, y / cellSize));
+            fill(x, y, cellSize, cellSize, cellColour(x / cellSize, y / cellSize, seed));
     }
     fill(0, 0, width, 1, border);
     fill(0, height - 1, width, 1, border);
@@ -84,24 +84,27 @@ void paintWith(int width, int height, Fill fill)
     fill(width - 1, 0, 1, height, border);
 }
 
-void paintQuickDraw(const NP_Port& np, int width, int height)
+void paintQuickDrawRect(int x, int y, int w, int h, probepattern::Colour c)
+{
+    const RGBColor colour{uint16_t(c.red * 0x101), uint16_t(c.green * 0x101), uint16_t(c.blue * 0x101)};
+    RGBForeColor(&colour);
+    const Rect r{int16_t(y), int16_t(x), int16_t(y + h), int16_t(x + w)};
+    PaintRect(&r);
+}
+
+void paintQuickDraw(const NP_Port& np, int width, int height, int seed)
 {
     GrafPtr saved = nullptr;
     GetPort(&saved);
     SetPort(np.port);
-    paintWith(width, height, [](int x, int y, int w, int h, probepattern::Colour c) {
-        const RGBColor colour{uint16_t(c.red * 0x101), uint16_t(c.green * 0x101), uint16_t(c.blue * 0x101)};
-        RGBForeColor(&colour);
-        const Rect r{int16_t(y), int16_t(x), int16_t(y + h), int16_t(x + w)};
-        PaintRect(&r);
-    });
+    paintWith(width, height, seed, paintQuickDrawRect);
     SetPort(saved);
 }
 
-void paintCoreGraphics(const NP_CGContext& cg, int width, int height)
+void paintCoreGraphics(const NP_CGContext& cg, int width, int height, int seed)
 {
     CGContextSaveGState(cg.context);
-    paintWith(width, height, [&cg](int x, int y, int w, int h, probepattern::Colour c) {
+    paintWith(width, height, seed, [&cg](int x, int y, int w, int h, probepattern::Colour c) {
         CGContextSetRGBFillColor(cg.context, c.red / 255.0, c.green / 255.0, c.blue / 255.0, 1);
         CGContextFillRect(cg.context, CGRectMake(x, y, w, h));
     });
@@ -145,7 +148,7 @@ bool paintOpenGL(const NP_GLContext& np, int width, int height)
     GLint viewport[4] = {0, 0, 0, 0};
     getIntegerv(GL_VIEWPORT, viewport);
     enable(GL_SCISSOR_TEST);
-    paintWith(width, height, [&](int x, int y, int w, int h, probepattern::Colour c) {
+    paintWith(width, height, 0, [&](int x, int y, int w, int h, probepattern::Colour c) {
         scissor(viewport[0] + x, viewport[1] + height - y - h, w, h);
         clearColor(c.red / 255.0f, c.green / 255.0f, c.blue / 255.0f, 1);
         clear(GL_COLOR_BUFFER_BIT);
@@ -173,18 +176,47 @@ std::string describePort(const NPWindow* window, int32_t drawingModel)
     }
 }
 
-bool paintPattern(const NPWindow* window, int32_t drawingModel)
+bool paintPattern(const NPWindow* window, int32_t drawingModel, int seed)
 {
     if (!window || !window->window || window->width > 4096 || window->height > 4096)
         return false;
     const int width = int(window->width), height = int(window->height);
     if (drawingModel == NPDrawingModelQuickDraw)
-        paintQuickDraw(*static_cast<const NP_Port*>(window->window), width, height);
+        paintQuickDraw(*static_cast<const NP_Port*>(window->window), width, height, seed);
     else if (drawingModel == NPDrawingModelCoreGraphics)
-        paintCoreGraphics(*static_cast<const NP_CGContext*>(window->window), width, height);
+        paintCoreGraphics(*static_cast<const NP_CGContext*>(window->window), width, height, seed);
     else if (drawingModel == NPDrawingModelOpenGL)
         return paintOpenGL(*static_cast<const NP_GLContext*>(window->window), width, height);
     return true;
+}
+
+// Runs paint with the window's port current, and its width and height.
+template <class Paint>
+void inPortOf(const NPWindow* window, Paint paint)
+{
+    if (!window || !window->window)
+        return;
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(static_cast<const NP_Port*>(window->window)->port);
+    paint(int(window->width), int(window->height));
+    SetPort(saved);
+}
+
+void paintOutside(const NPWindow* window)
+{
+    inPortOf(window, [](int width, int height) {
+        const probepattern::Colour c = probepattern::cells[0];
+        paintQuickDrawRect(-30000, -30000, 29990, 60000, c); // left of the port, all the way down
+        paintQuickDrawRect(width, -30000, 30000, 60000, c);  // right of it
+        paintQuickDrawRect(-30000, -30000, 60000, 29990, c); // above it
+        paintQuickDrawRect(-30000, height, 60000, 30000, c); // below it
+    });
+}
+
+void fillPort(const NPWindow* window)
+{
+    inPortOf(window, [](int width, int height) { paintQuickDrawRect(0, 0, width, height, probepattern::cells[0]); });
 }
 
 std::string invalidateRegion(NPP npp, const NPNetscapeFuncs& browser, int32_t drawingModel, const std::string& arguments)

@@ -1,0 +1,352 @@
+// The example host with its window on a real X server (Xvfb, started here): the X window and the
+// snapshot file must hold the probe's pattern pixel for pixel, X clicks and keys must reach the
+// plug-in, and a server that goes away must end the host with a clear message. Skipped without
+// Xvfb.
+#include "ProbePattern.h"
+#include "TestPaths.h"
+
+// Before Xlib, whose macros (None, Bool, Status) would rewrite its names.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <cairo.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace probepattern;
+using Clock = std::chrono::steady_clock;
+
+// The view of vantorel-play: 600 x 440 at (20, 20) of a 640 x 480 content under a 22-pixel title
+// bar, so its top-left corner is pixel (20, 42) of the X window.
+constexpr int viewLeft = 20, viewTop = 42, viewWidth = 600, viewHeight = 440;
+
+std::optional<std::string> findProgram(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    for (size_t at = 0, end; at <= folders.size(); at = end + 1) {
+        end = folders.find(':', at);
+        if (end == std::string::npos)
+            end = folders.size();
+        const std::filesystem::path candidate = std::filesystem::path(folders.substr(at, end - at)) / name;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate.string();
+    }
+    return std::nullopt;
+}
+
+// A child process whose standard output and error the test reads.
+class Child {
+public:
+    Child(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment = {})
+    {
+        int out[2], err[2];
+        if (::pipe(out) != 0 || ::pipe(err) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addclose(&actions, err[0]);
+        std::vector<char*> argv;
+        for (const std::string& a : arguments)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        std::vector<std::string> environment(extraEnvironment);
+        for (char** e = environ; *e; ++e)
+            environment.emplace_back(*e);
+        std::vector<char*> envp;
+        for (const std::string& e : environment)
+            envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        ::close(err[1]);
+        out_ = out[0];
+        err_ = err[0];
+    }
+    ~Child()
+    {
+        if (pid_ > 0 && !status_) {
+            ::kill(pid_, SIGKILL);
+            wait();
+        }
+        if (out_ >= 0)
+            ::close(out_);
+        if (err_ >= 0)
+            ::close(err_);
+    }
+
+    bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+
+    // Reads standard output until a line starts with prefix; the rest of that line, or nullopt at
+    // the end of the output or after the time-out.
+    std::optional<std::string> waitForLine(const std::string& prefix, double seconds = 20)
+    {
+        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        for (;;) {
+            for (size_t at; (at = pending_.find('\n')) != std::string::npos;) {
+                const std::string line = pending_.substr(0, at);
+                output_ += pending_.substr(0, at + 1);
+                pending_.erase(0, at + 1);
+                if (line.rfind(prefix, 0) == 0)
+                    return line.substr(prefix.size());
+            }
+            const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
+            if (left <= 0 || !readSome(out_, pending_, left))
+                return std::nullopt;
+        }
+    }
+    // Waits for the end; the exit code (128 + signal for a signal).
+    int wait()
+    {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return *status_;
+    }
+    // All of standard output / error once the child has ended.
+    std::string output()
+    {
+        while (readSome(out_, pending_, 10000)) {
+        }
+        return output_ + pending_;
+    }
+    std::string errors()
+    {
+        std::string text;
+        while (readSome(err_, text, 10000)) {
+        }
+        return text;
+    }
+
+private:
+    static bool readSome(int fd, std::string& into, int milliseconds)
+    {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, milliseconds) <= 0)
+            return false;
+        char buffer[4096];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            return false;
+        into.append(buffer, size_t(n));
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int out_ = -1, err_ = -1;
+    std::optional<int> status_;
+    std::string pending_, output_;
+};
+
+// An Xvfb of its own, on the first free display.
+class Xvfb {
+public:
+    Xvfb()
+    {
+        const std::optional<std::string> program = findProgram("Xvfb");
+        if (!program)
+            return;
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return;
+        server_.emplace(std::vector<std::string>{*program, "-displayfd", std::to_string(fds[1]), "-screen", "0",
+            "1024x768x24", "-nolisten", "tcp", "-noreset"});
+        ::close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c;
+        while (::poll(&p, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(fds[0]);
+        if (!number.empty())
+            display_ = ":" + number;
+    }
+
+    bool running() const { return !display_.empty(); }
+    const std::string& display() const { return display_; }
+    void kill() { ::kill(server_->pid(), SIGTERM), server_->wait(); }
+
+private:
+    std::optional<Child> server_;
+    std::string display_;
+};
+
+int ignoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+class ShownWindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!xvfb.running())
+            GTEST_SKIP() << "Xvfb is not installed";
+        if (::access(testpaths::binaryFile("examples/play/vantorel-play").c_str(), X_OK) != 0)
+            GTEST_SKIP() << "the example host is not built";
+        XSetErrorHandler(ignoreErrors);
+        display = XOpenDisplay(xvfb.display().c_str());
+        ASSERT_TRUE(display);
+    }
+    void TearDown() override
+    {
+        if (display)
+            XCloseDisplay(display);
+    }
+
+    Child play(const std::string& model, double seconds, const std::string& snapshot)
+    {
+        std::vector<std::string> arguments{testpaths::binaryFile("examples/play/vantorel-play"), "--show", "--plugin",
+            testpaths::pluginBundle("Probe"), "--time", std::to_string(seconds), "--attr", "paint=updates", "--attr",
+            "drawing-model=" + model};
+        if (!snapshot.empty())
+            arguments.insert(arguments.end(), {"--snapshot", snapshot});
+        arguments.push_back(testpaths::sourceFile("examples/movies/probe-movie.swf"));
+        return Child(arguments, {"DISPLAY=" + xvfb.display()});
+    }
+
+    // The first pixel of the X window that is not the pattern inside the view; empty when all match.
+    std::string windowMismatch(Window window, const std::string& pngPath)
+    {
+        XImage* image = XGetImage(display, window, 0, 0, 640, 502, AllPlanes, ZPixmap);
+        if (!image)
+            return "no image of the window";
+        cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 640, 502);
+        std::string mismatch;
+        for (int y = 0; y < 502; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                const uint32_t p = uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF;
+                reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(copy) + y * cairo_image_surface_get_stride(copy))[x] = p;
+                const bool inView = x >= viewLeft && x < viewLeft + viewWidth && y >= viewTop && y < viewTop + viewHeight;
+                if (inView && mismatch.empty()) {
+                    const uint32_t expected = pixel(colourAt(x - viewLeft, y - viewTop, viewWidth, viewHeight)) & 0xFFFFFF;
+                    if (p != expected) {
+                        char line[96];
+                        std::snprintf(line, sizeof line, "window pixel (%d, %d) is %06X, not %06X", x, y, p, expected);
+                        mismatch = line;
+                    }
+                }
+            }
+        }
+        XDestroyImage(image);
+        cairo_surface_mark_dirty(copy);
+        cairo_surface_write_to_png(copy, pngPath.c_str());
+        cairo_surface_destroy(copy);
+        return mismatch;
+    }
+
+    // Retries for a while: the host's picture reaches the server on its own connection.
+    std::string windowMismatchSoon(Window window, const std::string& pngPath)
+    {
+        std::string mismatch;
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            mismatch = windowMismatch(window, pngPath);
+            if (mismatch.empty())
+                break;
+            ::usleep(50000);
+        }
+        return mismatch;
+    }
+
+    // vantorel-xinput's words, sent to the window.
+    int input(Window window, const std::vector<std::string>& words)
+    {
+        std::vector<std::string> arguments{testpaths::binaryFile("examples/play/vantorel-xinput"), "--window",
+            std::to_string(window)};
+        arguments.insert(arguments.end(), words.begin(), words.end());
+        Child tool(arguments, {"DISPLAY=" + xvfb.display()});
+        return tool.wait();
+    }
+
+    Xvfb xvfb;
+    Display* display = nullptr;
+};
+
+std::string patternMismatchInPNG(const std::string& path, int seed)
+{
+    cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(png);
+        return "no PNG at " + path;
+    }
+    const int w = cairo_image_surface_get_width(png), h = cairo_image_surface_get_height(png);
+    std::string mismatch = w == viewWidth && h == viewHeight ? "" : "size " + std::to_string(w) + "x" + std::to_string(h);
+    for (int y = 0; y < h && mismatch.empty(); ++y) {
+        for (int x = 0; x < w && mismatch.empty(); ++x) {
+            const uint32_t p = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(png) + y * cairo_image_surface_get_stride(png))[x];
+            if (p != pixel(colourAt(x, y, w, h, seed))) {
+                char line[96];
+                std::snprintf(line, sizeof line, "snapshot pixel (%d, %d) is %08X", x, y, p);
+                mismatch = line;
+            }
+        }
+    }
+    cairo_surface_destroy(png);
+    return mismatch;
+}
+
+struct ModelCase {
+    const char* name;
+    const char* model;
+};
+
+class ShownModelTest : public ShownWindowTest, public testing::WithParamInterface<ModelCase> {};
+
+TEST_P(ShownModelTest, TheWindowAndTheSnapshotShowThePatternAndClicksAndKeysReachThePlugIn)
+{
+    const std::string base = testpaths::binaryFile(std::string("shown-") + GetParam().name);
+    Child host = play(GetParam().model, 3, base + "-snapshot.png");
+    ASSERT_TRUE(host.started());
+    const std::optional<std::string> id = host.waitForLine("x11 window: ");
+    ASSERT_TRUE(id) << host.errors();
+    const Window window = Window(std::stoul(*id, nullptr, 16));
+    EXPECT_EQ(windowMismatchSoon(window, base + "-window.png"), "");
+    // A click in the view makes it the first responder; then "a" is typed.
+    EXPECT_EQ(input(window, {"click", "100", "100", "type", "a"}), 0);
+    EXPECT_EQ(host.wait(), 0) << host.errors();
+    const std::string output = host.output();
+    // Where 100, 100 of the X window is in the view: (80, 58); mouse-down is what 1, key-down 3.
+    EXPECT_NE(output.find("NPP_HandleEvent what=1 "), std::string::npos) << output;
+    EXPECT_NE(output.find("NPP_HandleEvent what=3 "), std::string::npos) << output;
+    EXPECT_NE(output.find("key=0 char=0x61"), std::string::npos) << output;
+    EXPECT_EQ(patternMismatchInPNG(base + "-snapshot.png", printSeed), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModels, ShownModelTest,
+    testing::Values(ModelCase{"QuickDraw", "0"}, ModelCase{"CoreGraphics", "1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShownWindowTest, AServerThatGoesAwayEndsTheHostWithAMessage)
+{
+    Child host = play("1", 20, "");
+    ASSERT_TRUE(host.waitForLine("x11 window: ")) << host.errors();
+    XCloseDisplay(display);
+    display = nullptr;
+    xvfb.kill();
+    EXPECT_EQ(host.wait(), 3);
+    EXPECT_NE(host.errors().find("vantorel-play: the X server went away"), std::string::npos);
+}
+
+} // namespace
