@@ -94,14 +94,8 @@ std::shared_ptr<NSImage> QZFlashView::snapshotOriginalSize()
         // The window holds what the plug-in drew at the old zoom until the view is drawn again.
         display();
     }
-    std::shared_ptr<NSImage> picture = snapshotOfBounds();
+    std::shared_ptr<NSImage> picture = snapshotFromRect(bounds());
     if (zoomed)
         sendZoomRect(*this, currentRect_);
     return picture;
-}
-
-std::shared_ptr<NSImage> QZFlashView::snapshotOfBounds()
-{
-    // No window backing store to read yet: the view cannot be captured.
-    return nullptr;
 }

@@ -245,8 +245,6 @@ private:
     // Stores and shows.
     void changeCurrentRect(const NPSignedRect& rect);
     NSSize boundsSize() const { return bounds().size; }
-    // The view's pixels in its window; nil when they cannot be read.
-    std::shared_ptr<NSImage> snapshotOfBounds();
     // One drag step of a pan press.
     void panBy(const NSPoint& to);
 

@@ -169,6 +169,15 @@ TEST(FlashZoomPreview, RestartRefreshesAndStartsOnlyWithARunningFlashView)
         EXPECT_EQ(host.preview->image(), nullptr);
     }
     {
+        SCOPED_TRACE("the Flash view's own whole-frame snapshot");
+        PreviewHost host;
+        host.preview->setSnapshotSource(nullptr);
+        host.preview->restart();
+        ASSERT_NE(host.preview->image(), nullptr);
+        EXPECT_EQ(host.preview->imageRect().size.width, 200);
+        EXPECT_NEAR(host.preview->imageRect().size.height, 400 / 2.75, 1e-9);
+    }
+    {
         SCOPED_TRACE("not started");
         PreviewHost host(NSMakeSize(200, 160), false);
         host.preview->restart();

@@ -173,12 +173,25 @@ TEST(FlashZoom, TheWholeFrameSnapshotShowsTheFrameDrawsThenRestores)
     host.view->zoomIn();
     host.log.clear();
     host.shown.clear();
-    // The view cannot be captured here (no window pixels): the zoom comes back all the same.
-    EXPECT_EQ(host.view->snapshotOriginalSize(), nullptr);
+    const std::shared_ptr<NSImage> picture = host.view->snapshotOriginalSize();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->size().width, 550);
+    EXPECT_EQ(picture->size().height, 400);
     EXPECT_THAT(host.sent(),
         ElementsAre(zoomCall(0, 0, 11000, 8000), "update", zoomCall(1650, 1200, 9350, 6800)));
     EXPECT_EQ(rectText(host.view->currentRect()), "1200 1650 6800 9350");
     EXPECT_THAT(host.shown, IsEmpty());
+}
+
+TEST(FlashZoom, AFailedCaptureStillRestoresTheZoom)
+{
+    FlashZoomHost host;
+    host.view->zoomIn();
+    host.window->miniaturize();
+    host.log.clear();
+    EXPECT_EQ(host.view->snapshotOriginalSize(), nullptr);
+    EXPECT_EQ(host.sent().back(), zoomCall(1650, 1200, 9350, 6800));
+    EXPECT_EQ(rectText(host.view->currentRect()), "1200 1650 6800 9350");
 }
 
 TEST(FlashZoom, TheWholeFrameSnapshotOfAnUnzoomedViewSendsNothing)
