@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+class NSImage;
 class QZFlashView;
 
 // The Flash view's delegate extends the plug-in view's: the host hands one object that answers
@@ -132,6 +133,49 @@ public:
     // The frame: all three rectangles from it; nothing is shown.
     void setOriginalRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
 
+    // ---- Zoom (QZFlashView+Zoom.cpp). Every change is stored in currentRect first, then shown;
+    // on a stopped view, or one without a superview, it is only stored (updateCurrentRect shows
+    // it later).
+
+    void setCurrentRect(const NPSignedRect& rect);
+    // Sends the rectangle to the plug-in, then tells the delegate and the enclosing scroll view;
+    // nothing while stopped or without a superview. currentRect is not touched.
+    void displayRect(const NPSignedRect& rect);
+    void updateCurrentRect();
+    // The whole frame.
+    void setFitSize();
+    // YES: one movie pixel per view pixel around the frame's centre; NO: the whole frame.
+    void setOriginalSize(bool flag);
+    void zoomIn();
+    void zoomOut();
+    // A linear percentage around the current centre, of the view's size (YES) or the frame's.
+    // A percentage of 0 or less changes nothing.
+    void setZoomPercentUseViewSize(int32_t percent, bool useViewSize);
+    void setZoomPercent(int32_t percent) { setZoomPercentUseViewSize(percent, true); }
+    // The zoom as a ratio of areas in percent; 100 while either area is 0.
+    int32_t zoomPercent(bool useViewSize) const;
+    int32_t zoomPercent() const { return zoomPercent(true); }
+    // The part of the frame given in fractions of it (y from the top).
+    void displayZoomRect(const NSRect& fractions);
+    // A picture of the whole frame at the view's size, the plug-in's zoom restored afterwards;
+    // nil when the view cannot be captured. The view is drawn once at the whole frame before the
+    // capture, so a plug-in that draws when asked gives the whole movie; one that redraws only
+    // later gives the picture it last drew.
+    std::shared_ptr<NSImage> snapshotOriginalSize();
+
+    // ---- Dragging (QZFlashView+Drag.cpp). Whether a press pans the movie is decided at the press
+    // (started and canDrag on); its drags and its release follow that decision, so changing
+    // canDrag during a press neither strands the plug-in's button nor sends a release without a
+    // press.
+
+    // Stores the flag and, while the mouse is over the view, shows the open hand or the arrow.
+    void setCanDrag(bool flag);
+    void mouseDown(const std::shared_ptr<NSEvent>& event) override;
+    void mouseUp(const std::shared_ptr<NSEvent>& event) override;
+    void mouseDragged(const std::shared_ptr<NSEvent>& event) override;
+    // Shows the open hand while canDrag is on; the plug-in is not told.
+    void mouseEntered(const std::shared_ptr<NSEvent>& event) override;
+
     // ---- The Flash plug-in's own scripting methods, each one call by name. Integers go as 32-bit
     // numbers, in the order of the arguments. Readers take the answer through HostValue's readers,
     // the same for every wrapper: no answer (plug-in stopped, method missing or failed), null and
@@ -198,7 +242,18 @@ private:
     // One movie variable of the player movie; NO, sending nothing, while no plug-in runs.
     bool setPlayerVariable(const char* name, const HostValue& value);
 
+    // Stores and shows.
+    void changeCurrentRect(const NPSignedRect& rect);
+    NSSize boundsSize() const { return bounds().size; }
+    // One drag step of a pan press.
+    void panBy(const NSPoint& to);
+
+    // What the current press is: none, a pan, a press the plug-in got, or one whose release the
+    // plug-in already got (the real release is then swallowed).
+    enum class Press { none, pan, plugin, ended };
+
     QZFlashViewDelegate* flashDelegate_ = nullptr;
+    Press press_ = Press::none;
 
     NPSignedRect currentRect_{};
     NPSignedRect originalRect_{};

@@ -54,6 +54,15 @@ std::shared_ptr<NSEvent> NSEvent::mouseEventWithType(NSEventType type, NSPoint l
     return event;
 }
 
+std::shared_ptr<NSEvent> NSEvent::mouseEventWithDelta(NSEventType type, NSPoint location, NSEventModifierFlags flags,
+    NSTimeInterval timestamp, NSWindow* window, double deltaX, double deltaY)
+{
+    auto event = mouseEventWithType(type, location, flags, timestamp, window);
+    event->deltaX_ = deltaX;
+    event->deltaY_ = deltaY;
+    return event;
+}
+
 std::shared_ptr<NSEvent> NSEvent::keyEventWithType(NSEventType type, NSPoint location, NSEventModifierFlags flags,
     NSTimeInterval timestamp, NSWindow* window, const std::string& characters,
     const std::string& charactersIgnoringModifiers, bool isARepeat, unsigned short keyCode,

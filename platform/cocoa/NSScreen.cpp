@@ -40,3 +40,9 @@ Point NSScreen::globalPoint(NSPoint screenPoint)
     const NSRect main = screens().front()->frame();
     return {truncatedTo16Bits(NSMaxY(main) - screenPoint.y), truncatedTo16Bits(screenPoint.x)};
 }
+
+NSPoint NSScreen::screenPoint(Point globalPoint)
+{
+    const NSRect main = screens().front()->frame();
+    return {static_cast<double>(globalPoint.h), NSMaxY(main) - globalPoint.v};
+}

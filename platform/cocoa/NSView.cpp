@@ -1,6 +1,7 @@
 #include <Vantorel/Cocoa/NSView.h>
 
 #include <Vantorel/Cocoa/NSGraphicsContext.h>
+#include <Vantorel/Cocoa/NSScrollView.h>
 #include <Vantorel/Cocoa/NSWindow.h>
 
 #include <algorithm>
@@ -73,6 +74,15 @@ bool NSView::isDescendantOf(const NSView* view) const
             return true;
     }
     return false;
+}
+
+NSScrollView* NSView::enclosingScrollView() const
+{
+    for (NSView* v = superview_; v; v = v->superview_) {
+        if (auto* scrollView = dynamic_cast<NSScrollView*>(v))
+            return scrollView;
+    }
+    return nullptr;
 }
 
 void NSView::willMoveToWindowTree(NSWindow* newWindow)

@@ -373,6 +373,13 @@ bool NSWindow::makeFirstResponder(NSResponder* responder)
     return true;
 }
 
+NSPoint NSWindow::mouseLocationOutsideOfEventStream() const
+{
+    Point global;
+    GetGlobalMouse(&global);
+    return convertScreenToBase(NSScreen::screenPoint(global));
+}
+
 void NSWindow::recordInputState(const NSEvent& event, NSPoint screenPoint)
 {
     VNLSystemSetCurrentKeyModifiers(NSEvent::carbonKeyModifiers(event.modifierFlags()));

@@ -45,6 +45,9 @@ class NSEvent : public NSObject {
 public:
     static std::shared_ptr<NSEvent> mouseEventWithType(NSEventType type, NSPoint location,
         NSEventModifierFlags flags, NSTimeInterval timestamp, NSWindow* window, long clickCount = 1);
+    // A drag with how far the mouse moved since the last mouse event (x right, y down).
+    static std::shared_ptr<NSEvent> mouseEventWithDelta(NSEventType type, NSPoint location, NSEventModifierFlags flags,
+        NSTimeInterval timestamp, NSWindow* window, double deltaX, double deltaY);
     // macCharCodes are the key's character bytes as the keyboard's script gives them; by default
     // the characters in the system encoding, or, when they do not fit it, in Mac Cyrillic.
     static std::shared_ptr<NSEvent> keyEventWithType(NSEventType type, NSPoint location,
@@ -63,6 +66,9 @@ public:
     // Not retained: null once the window is gone.
     NSWindow* window() const;
     long clickCount() const { return clickCount_; }
+    // Mouse events only: the move since the last mouse event, y growing downward.
+    double deltaX() const { return deltaX_; }
+    double deltaY() const { return deltaY_; }
 
     // Key events only (empty, 0 or NO otherwise).
     const std::string& characters() const { return characters_; }
@@ -95,6 +101,8 @@ private:
     std::weak_ptr<NSObject> window_;
     NSWindow* windowPointer_ = nullptr;
     long clickCount_ = 0;
+    double deltaX_ = 0;
+    double deltaY_ = 0;
     std::string characters_;
     std::string charactersIgnoringModifiers_;
     std::optional<std::string> macCharCodes_;

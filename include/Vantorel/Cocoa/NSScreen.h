@@ -23,6 +23,8 @@ public:
     // screen, y down): h = x, v = the main screen's top - y, each truncated toward zero to 16
     // bits (values beyond the 32-bit range count as its ends, a NaN as 0).
     static Point globalPoint(NSPoint screenPoint);
+    // The other way: a global point as a screen point.
+    static NSPoint screenPoint(Point globalPoint);
 
 private:
     NSScreen() = default;

@@ -18,6 +18,7 @@
 #include <vector>
 
 class NSGraphicsContext;
+class NSScrollView;
 class NSWindow;
 
 using NSTrackingRectTag = int;
@@ -56,6 +57,8 @@ public:
     void addSubview(const std::shared_ptr<NSView>& view);
     void removeFromSuperview();
     bool isDescendantOf(const NSView* view) const;
+    // The nearest scroll view among the superviews; null when there is none.
+    NSScrollView* enclosingScrollView() const;
 
     virtual void viewWillMoveToWindow(NSWindow* newWindow);
     virtual void viewWillMoveToSuperview(NSView* newSuperview);

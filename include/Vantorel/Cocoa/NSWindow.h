@@ -129,6 +129,8 @@ public:
     // Between the window's base coordinates and the screen's (y up from the main screen's bottom).
     NSPoint convertBaseToScreen(const NSPoint& point) const;
     NSPoint convertScreenToBase(const NSPoint& point) const;
+    // Where the mouse is now (the system's global mouse), in base coordinates.
+    NSPoint mouseLocationOutsideOfEventStream() const;
 
     // The window itself while no view of it is first responder.
     NSResponder* firstResponder() const;
