@@ -1,7 +1,7 @@
 // The example host with its window on a real X server (Xvfb, started here): the X window and the
 // snapshot file must hold the probe's pattern pixel for pixel, X clicks and keys must reach the
-// plug-in, and a server that goes away must end the host with a clear message. Skipped without
-// Xvfb.
+// plug-in, the host must keep its zoom keys and show its zoom preview, and a server that goes away
+// must end the host with a clear message. Skipped without Xvfb.
 #include "ProbePattern.h"
 #include "TestPaths.h"
 
@@ -362,6 +362,156 @@ TEST_F(ShownWindowTest, AServerThatGoesAwayEndsTheHostWithAMessage)
     xvfb.kill();
     EXPECT_EQ(host.wait(), 3);
     EXPECT_NE(host.errors().find("vantorel-play: the X server went away"), std::string::npos);
+}
+
+// Pixel (x, y) of a PNG as 0xRRGGBB; nullopt outside it or without the file.
+std::optional<uint32_t> pngPixel(const std::string& path, int x, int y)
+{
+    cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+    std::optional<uint32_t> p;
+    if (cairo_surface_status(png) == CAIRO_STATUS_SUCCESS && x >= 0 && y >= 0 && x < cairo_image_surface_get_width(png)
+        && y < cairo_image_surface_get_height(png))
+        p = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(png) + y * cairo_image_surface_get_stride(png))[x]
+            & 0xFFFFFF;
+    cairo_surface_destroy(png);
+    return p;
+}
+
+// Each channel half grey, half the colour: the preview's shading over a picture pixel.
+bool isShadedOver(uint32_t shaded, uint32_t clear)
+{
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int expected = (int((clear >> shift) & 0xFF) + 0x80) / 2;
+        if (std::abs(int((shaded >> shift) & 0xFF) - expected) > 2)
+            return false;
+    }
+    return true;
+}
+
+// The last rectangle the plug-in was given through "SetZoomRect", as the log writes its
+// arguments; empty when it was given none.
+std::string lastZoomRect(const std::string& output)
+{
+    const std::string call = "NPO_Invoke SetZoomRect(";
+    const size_t at = output.rfind(call);
+    if (at == std::string::npos)
+        return "";
+    const size_t from = at + call.size();
+    return output.substr(from, output.find(')', from) - from);
+}
+
+// The host's zoom keys and dragging on the shipped movie (an 11000 x 8000-twip frame in the
+// 600 x 440 view): each row's X input, the rectangle the plug-in is last given, and whether keys
+// and presses still reach the plug-in.
+// Whether the log holds an NPP_HandleEvent line of the event kind (the fake Flash writes the
+// kind alone, the probe more after it).
+bool pluginGotEvent(const std::string& output, int what)
+{
+    const std::string line = "NPP_HandleEvent what=" + std::to_string(what);
+    for (size_t at = output.find(line); at != std::string::npos; at = output.find(line, at + 1)) {
+        const size_t end = at + line.size();
+        if (end == output.size() || output[end] == ' ' || output[end] == '\n')
+            return true;
+    }
+    return false;
+}
+
+struct ZoomCase {
+    const char* name;
+    std::vector<std::string> options;
+    std::vector<std::string> input;
+    const char* lastRect;
+    bool pluginGetsKeys, pluginGetsPresses;
+};
+
+void PrintTo(const ZoomCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ShownZoomTest : public ShownWindowTest, public testing::WithParamInterface<ZoomCase> {
+protected:
+    // vantorel-play on the shipped movie with the options; the input is sent once the window shows.
+    std::string playFlash(const std::vector<std::string>& options, const std::vector<std::string>& words, double seconds)
+    {
+        std::vector<std::string> arguments{testpaths::binaryFile("examples/play/vantorel-play"), "--show", "--time",
+            std::to_string(seconds)};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.push_back(testpaths::sourceFile("examples/movies/probe-movie.swf"));
+        Child host(arguments, {"DISPLAY=" + xvfb.display()});
+        EXPECT_TRUE(host.started());
+        const std::optional<std::string> id = host.waitForLine("x11 window: ");
+        EXPECT_TRUE(id) << host.errors();
+        if (!id)
+            return "";
+        EXPECT_EQ(input(Window(std::stoul(*id, nullptr, 16)), words), 0);
+        EXPECT_EQ(host.wait(), 0) << host.errors();
+        return host.output();
+    }
+};
+
+TEST_P(ShownZoomTest, TheHostTakesItsZoomKeysAndPansByDragging)
+{
+    const std::string output = playFlash(GetParam().options, GetParam().input, 1.5);
+    EXPECT_EQ(lastZoomRect(output), GetParam().lastRect) << output;
+    // Key down is event kind 3, key up 4, mouse down 1.
+    EXPECT_EQ(pluginGotEvent(output, 3), GetParam().pluginGetsKeys) << output;
+    EXPECT_EQ(pluginGotEvent(output, 4), GetParam().pluginGetsKeys) << output;
+    EXPECT_EQ(pluginGotEvent(output, 1), GetParam().pluginGetsPresses) << output;
+}
+
+// Zooming in shows 70 % around the centre (1650, 1200 to 9350, 6800); an arrow moves a tenth of
+// that (770 or 560 twips); one to one is 600 x 440 pixels of 20 twips around the centre. A drag of
+// 50 pixels left and 20 up at 7700 / 600 twips a pixel shows 641 twips further right, 254 lower.
+INSTANTIATE_TEST_SUITE_P(Keys, ShownZoomTest,
+    testing::Values(ZoomCase{"plus", {}, {"key", "plus"}, "int:1650, int:1200, int:9350, int:6800", false, false},
+        ZoomCase{"equalThenLeftAndDown", {}, {"key", "equal", "key", "Left", "key", "Down"},
+            "int:880, int:1760, int:8580, int:7360", false, false},
+        ZoomCase{"plusThenRightAndUp", {}, {"key", "plus", "key", "Right", "key", "Up"},
+            "int:2420, int:640, int:10120, int:6240", false, false},
+        ZoomCase{"plusThenMinus", {}, {"key", "plus", "key", "minus"}, "int:110, int:80, int:10890, int:7920", false,
+            false},
+        ZoomCase{"oneToOne", {}, {"key", "1"}, "int:-500, int:-400, int:11500, int:8400", false, false},
+        ZoomCase{"plusThenFit", {}, {"key", "plus", "key", "0"}, "int:0, int:0, int:11000, int:8000", false, false},
+        ZoomCase{"otherKeysReachThePlugIn", {}, {"click", "100", "100", "type", "a"}, "", true, true},
+        ZoomCase{"dragPans", {"--drag"}, {"key", "plus", "drag", "300", "300", "250", "280"},
+            "int:2291, int:1454, int:9991, int:7054", false, false},
+        ZoomCase{"dragWithoutDragIsThePlugIns", {}, {"key", "plus", "drag", "300", "300", "250", "280"},
+            "int:1650, int:1200, int:9350, int:6800", false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// With the zoom preview, 200 x 200 at (640, 20) of the content under the title bar: the movie's
+// frame fitted into it (200 x 146, black bands of 27 rows above and below) with the outside of
+// the visible part shaded. The preview's refreshes show the whole frame for their snapshots and
+// put the zoom back each time.
+TEST_F(ShownZoomTest, ThePreviewShadesWhatTheZoomHides)
+{
+    const std::string png = testpaths::binaryFile("shown-preview-window.png");
+    std::filesystem::remove(png);
+    const std::string output = playFlash({"--preview", "--window-png", png}, {"key", "plus"}, 3);
+    EXPECT_NE(output.find("window picture: " + png + " (860x502)"), std::string::npos) << output;
+    EXPECT_NE(output.find("SetZoomRect(int:0, int:0, int:11000, int:8000)"), std::string::npos) << output;
+    EXPECT_EQ(lastZoomRect(output), "int:1650, int:1200, int:9350, int:6800") << output;
+
+    constexpr int left = 640, top = 42;
+    const struct {
+        const char* where;
+        int x, y;
+    } black[] = {{"above the picture", left + 100, top + 10}, {"below the picture", left + 100, top + 190}};
+    for (const auto& place : black)
+        EXPECT_EQ(pngPixel(png, place.x, place.y), 0u) << place.where;
+    const std::optional<uint32_t> centre = pngPixel(png, left + 100, top + 100);
+    ASSERT_TRUE(centre);
+    const struct {
+        const char* where;
+        int x, y;
+    } shaded[] = {{"top-left corner", left + 5, top + 32}, {"bottom-right corner", left + 194, top + 168},
+        {"left of the visible part", left + 10, top + 100}};
+    for (const auto& place : shaded) {
+        const std::optional<uint32_t> p = pngPixel(png, place.x, place.y);
+        ASSERT_TRUE(p) << place.where;
+        EXPECT_TRUE(isShadedOver(*p, *centre)) << place.where << std::hex << ": " << *p << " over " << *centre;
+    }
 }
 
 } // namespace
