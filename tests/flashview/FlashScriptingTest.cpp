@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -60,6 +61,8 @@ const Reader widthOfVideo = [](QZFlashView& v) {
     return text(static_cast<double>(width));
 };
 const Reader getVariable = [](QZFlashView& v) { return text(v.getVariable(HostValue::string("v"))); };
+const Reader currentFrame = [](QZFlashView& v) { return text(v.currentFrame()); };
+const Reader callFunction = [](QZFlashView& v) { return text(v.callFunction(HostValue::string("r"))); };
 
 struct ReaderCase {
     const char* what;
@@ -129,6 +132,24 @@ const ReaderCase readerCases[] = {
     {"variable number", getVariable, "GetVariable double:2.5", "2.5"},
     {"variable object", getVariable, "GetVariable object", "<null>"},
     {"variable failed", getVariable, "GetVariable fail", "nil"},
+
+    {"current frame", currentFrame, "", "0"},
+    {"current frame NaN", currentFrame, "CurrentFrame double:nan", "0"},
+    {"current frame past int", currentFrame, "CurrentFrame double:1e20", "2147483647"},
+    {"current frame below int", currentFrame, "CurrentFrame double:-1e20", "-2147483648"},
+    {"current frame numeric string", currentFrame, "CurrentFrame string:\\x2012abc", "12"},
+    {"current frame negative string", currentFrame, "CurrentFrame string:-7", "-7"},
+    {"current frame null", currentFrame, "CurrentFrame null", "0"},
+    {"current frame object", currentFrame, "CurrentFrame object", "0"},
+    {"current frame missing", currentFrame, "CurrentFrame missing", "0"},
+    {"current frame failed", currentFrame, "CurrentFrame fail", "0"},
+
+    {"function", callFunction, "", "<return>r</return>"},
+    {"function number", callFunction, "CallFunction double:1e20", "1e+20"},
+    {"function null", callFunction, "CallFunction null", "<null>"},
+    {"function object", callFunction, "CallFunction object", "<null>"},
+    {"function missing", callFunction, "CallFunction missing", "nil"},
+    {"function failed", callFunction, "CallFunction fail", "nil"},
 };
 
 TEST(FlashScripting, EachReaderTakesEveryKindOfAnswerThroughTheValueRules)
@@ -255,6 +276,137 @@ TEST(FlashScripting, AStoppedViewAnswersTheDefaults)
     for (const CommandCase& row : commandCases)
         row.send(view);
     EXPECT_THAT(host.log.lines(), IsEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Every wrapper, the readers with their result as text and the commands with none.
+std::vector<std::pair<std::string, Reader>> allWrappers()
+{
+    std::vector<std::pair<std::string, Reader>> all = {
+        {"isPlaying", isPlaying},
+        {"totalFrames", totalFrames},
+        {"currentFrame", currentFrame},
+        {"flashQuality", flashQuality},
+        {"callFunction", callFunction},
+        {"getVariable", getVariable},
+    };
+    for (const CommandCase& row : commandCases)
+        all.emplace_back(row.what, [send = row.send](QZFlashView& v) { send(v); return std::string(); });
+    return all;
+}
+
+// Garbage in the place of every method's answer: the wrapper reads it by the value rules, frees
+// what it was given (the kit's objects alive before are the ones alive after) and the view goes on.
+TEST(FlashScripting, EveryWrapperSurvivesEveryKindOfGarbage)
+{
+    const char* const garbage[] = {"string:12", "string:\\x2012abc", "string:\\xFF\\x00", "double:nan",
+        "double:1e20", "object", "null", "fail", "missing"};
+    const char* const methods[] = {"IsPlaying", "Play", "StopPlay", "TotalFrames", "CurrentFrame", "GotoFrame",
+        "Rewind", "Back", "Forward", "Pan", "Zoom", "SetZoomRect", "TGetProperty", "TSetProperty", "CallFunction",
+        "SetVariable", "GetVariable"};
+    for (const char* answer : garbage) {
+        RunningFlashView host;
+        for (const char* method : methods)
+            ASSERT_EQ(host.log.control(std::string("answer ") + method + " " + answer), 0);
+        for (const auto& [what, call] : allWrappers()) {
+            SCOPED_TRACE(std::string(answer) + " to " + what);
+            const int live = host.log.control("count live");
+            call(*host.view);
+            EXPECT_EQ(host.log.control("count live"), live);
+        }
+        host.log.control("answer-clear");
+        EXPECT_TRUE(host.view->isStarted()) << answer;
+        EXPECT_EQ(host.view->totalFrames(), 10) << answer;
+    }
+}
+
+// A delegate whose FSCommand member runs an action; the plug-in sends an FSCommand from inside
+// every call it gets.
+struct CallingBackFlashView : FlashViewHost<> {
+    explicit CallingBackFlashView(std::function<void(QZFlashView&)> onCommand)
+    {
+        delegate.flashViewInvokeFSCommandWithArguments = [this, onCommand](QZFlashView& v, const HostValue&, const HostValue&) {
+            ++commands;
+            if (onCommand)
+                onCommand(v);
+            return HostValue();
+        };
+        view->setDelegate(&delegate);
+        view->setAttributeKeysAndValues({"every-call"}, {"invoke _DoFSCommand string:again"});
+        EXPECT_TRUE(load(swffixture::plainMovie(swffixture::standardFrame())));
+        log.clear();
+        commands = 0;
+    }
+
+    QZFlashViewDelegate delegate;
+    int commands = 0;
+};
+
+// Each wrapper's call brings one FSCommand, whose delegate calls a wrapper of its own from inside
+// it; the outer wrapper still answers what the plug-in answers without the callbacks.
+TEST(FlashScripting, APluginCallingBackFromInsideEveryCallLeavesEachWrapperItsAnswer)
+{
+    for (const auto& [what, call] : allWrappers()) {
+        SCOPED_TRACE(what);
+        std::string expected;
+        {
+            RunningFlashView plain;
+            expected = call(*plain.view);
+        }
+        std::vector<int32_t> nested;
+        CallingBackFlashView host([&nested](QZFlashView& v) { nested.push_back(v.totalFrames()); });
+        nested.clear();
+        EXPECT_EQ(call(*host.view), expected);
+        EXPECT_EQ(host.commands, 1);
+        EXPECT_THAT(nested, ElementsAre(10));
+        EXPECT_TRUE(host.view->isStarted());
+    }
+}
+
+// The delegate stops the view, or drops the last reference to it, from inside the FSCommand the
+// plug-in sends while a wrapper's call runs: the wrapper answers as a stopped view does, the
+// instance goes once, no kit object stays alive, and the stopped view answers the defaults after.
+TEST(FlashScripting, AViewStoppedOrDroppedInsideAWrapperCallEndsCleanly)
+{
+    for (bool drop : {false, true}) {
+        for (const auto& [what, call] : allWrappers()) {
+            SCOPED_TRACE(what + (drop ? " dropped" : " stopped"));
+            std::string expected;
+            {
+                RunningFlashView stopped;
+                stopped.view->stop();
+                expected = call(*stopped.view);
+            }
+            CallingBackFlashView* self = nullptr;
+            bool armed = false;
+            CallingBackFlashView host([&self, &armed, drop](QZFlashView& v) {
+                if (!std::exchange(armed, false))
+                    return;
+                if (drop) {
+                    self->window->setContentView(nullptr);
+                    self->view.reset();
+                } else {
+                    v.stop();
+                }
+            });
+            self = &host;
+            const std::weak_ptr<QZFlashView> view = host.view;
+            QZFlashView* raw = host.view.get();
+            armed = true;
+            EXPECT_EQ(call(*raw), expected);
+            EXPECT_EQ(host.commands, 1);
+            EXPECT_THAT(host.lines("NPP_Destroy"), ElementsAre("NPP_Destroy"));
+            EXPECT_EQ(host.log.control("count live"), 0);
+            EXPECT_EQ(view.expired(), drop);
+            if (!drop) {
+                EXPECT_FALSE(host.view->isStarted());
+                EXPECT_EQ(host.view->totalFrames(), 0);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -50,6 +50,22 @@ inline Bytes standardFrame()
     return {0x78, 0x00, 0x05, 0x5F, 0x00, 0x00, 0x0F, 0xA0, 0x00, 0x00, 0x18, 0x01, 0x00};
 }
 
+// The frame fields with this frame rectangle (twips, 16 bits a field), 24 frames per second, one frame.
+inline Bytes frameWithRect(int16_t xMin, int16_t xMax, int16_t yMin, int16_t yMax)
+{
+    Bytes out(9, 0);
+    size_t at = 0;
+    auto put = [&](uint32_t value, int bits) {
+        for (int i = bits - 1; i >= 0; --i, ++at)
+            out[at / 8] |= static_cast<uint8_t>(((value >> i) & 1) << (7 - at % 8));
+    };
+    put(16, 5);
+    for (int16_t field : {xMin, xMax, yMin, yMax})
+        put(static_cast<uint16_t>(field), 16);
+    append(out, {0x00, 0x18, 0x01, 0x00});
+    return out;
+}
+
 inline Bytes header(char signature, uint8_t version, uint32_t fileLength)
 {
     Bytes out{static_cast<uint8_t>(signature), 'W', 'S', version};

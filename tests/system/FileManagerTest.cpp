@@ -186,11 +186,11 @@ TEST_F(FileManager, CreatesAFolderOnceIgnoringCase)
     // No reference asked for: made all the same.
     EXPECT_EQ(FSCreateDirectoryUnicode(&parent, 3, units(u"new"), 0, nullptr, nullptr, nullptr, nullptr), noErr);
     EXPECT_TRUE(std::filesystem::is_directory(folder / "new"));
-    // A file specification is not modelled: refused before anything is made.
-    EXPECT_EQ(FSCreateDirectoryUnicode(&parent, 4, units(u"spec"), 0, nullptr, nullptr,
+    // An FSSpec out-parameter is not modelled: refused before anything is made.
+    EXPECT_EQ(FSCreateDirectoryUnicode(&parent, 4, units(u"fss2"), 0, nullptr, nullptr,
                                        reinterpret_cast<FSSpecPtr>(&again), nullptr),
               paramErr);
-    EXPECT_FALSE(std::filesystem::exists(folder / "spec"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "fss2"));
     FSRef file = refFor(folder / "file");
     EXPECT_EQ(createFolder(file, u"inside", &again), dirNFErr);
     EXPECT_EQ(childRef(file, u"inside", &again), dirNFErr);

@@ -147,10 +147,10 @@ TEST_F(WindowRecordTest, AWindowsEventHandlersGoWithItsRecord)
     const Rect content{0, 0, 2, 2};
     std::vector<uint32_t> other(4);
     WindowRef closing = VNLCreateWindowRecord(other.data(), 2, 2, 8, &content);
-    const EventTypeSpec spec{kEventClassKeyboard, kEventRawKeyDown};
+    const EventTypeSpec rawKeyDown{kEventClassKeyboard, kEventRawKeyDown};
     EventHandlerRef handler = nullptr;
     ASSERT_EQ(InstallEventHandler(GetWindowEventTarget(closing), [](EventHandlerCallRef, EventRef, void*) { return OSStatus(0); },
-                  1, &spec, nullptr, &handler),
+                  1, &rawKeyDown, nullptr, &handler),
         noErr);
     VNLDisposeWindowRecord(closing);
     EXPECT_EQ(RemoveEventHandler(handler), paramErr);

@@ -7,6 +7,7 @@
 //   fake-total-frames=N       frames of the movie (default 10)
 //   fake-playing=0            the movie starts stopped (default: playing)
 //   fake-quality=TEXT         what TGetProperty("/", 19) answers at first (default "High")
+//   drawing-model=N           the drawing model asked for at NPP_New (FakeFlashDrawing.cpp)
 // Methods (numbers are read from ints, doubles and numeric strings; anything else reads 0):
 //   IsPlaying, Play, StopPlay; TotalFrames, CurrentFrame; GotoFrame(n) (clamped to the frames);
 //   Rewind, Back, Forward (each stops the movie); Pan(x, y, mode); Zoom(percent) (0 shows all and
@@ -159,6 +160,14 @@ void didCreate(Instance& instance)
     for (const Table& table : {playbackMethods(), viewMethods(), movieMethods()})
         instance.root->methods.insert(table.begin(), table.end());
     FakeFlash::playerMovieDidCreate(instance);
+    FakeFlash::drawingDidCreate(instance);
+}
+
+void handleEvent(Instance& instance, const EventRecord* event)
+{
+    FakeFlash::playerMovieHandleEvent(instance, event);
+    if (event && event->what == updateEvt)
+        FakeFlash::drawPicture(instance);
 }
 
 } // namespace
@@ -168,7 +177,7 @@ const kit::Player& kit::player()
     static const kit::Player flash{
         didCreate,
         nullptr,
-        FakeFlash::playerMovieHandleEvent,
+        handleEvent,
         FakeFlash::playerMovieStreamDone,
         FakeFlash::playerMovieControl,
     };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "../kit/FakePlayerKit.h"
+#include "../../support/FlashPicture.h"
 
 #include <array>
 #include <map>
@@ -43,6 +44,8 @@ struct State {
     std::array<int32_t, 3> pan{};
     int32_t zoomPercent = 0;
     std::optional<std::array<int32_t, 4>> zoomRect; // left, top, right, bottom
+    // The loaded movie's frame rectangle; the picture's default frame before one is read.
+    std::optional<flashpicture::TwipsRect> movieFrame;
     std::string quality;
     std::map<int32_t, std::string> properties;
     std::map<std::string, kit::Value> variables;
@@ -55,6 +58,12 @@ void playerMovieHandleEvent(kit::Instance& instance, const EventRecord* event);
 void playerMovieDidSetVariable(kit::Instance& instance, const std::string& name, const kit::Value& value);
 // The player movie's answer for a variable it computes; nullopt for the others.
 std::optional<kit::Value> playerMovieVariable(kit::Instance& instance, const std::string& name);
+// The frame rectangle at the start of the bytes after a movie's 8-byte header; nullopt if short.
+std::optional<flashpicture::TwipsRect> frameOf(const std::string& afterHeader);
+// The drawing model of the attribute drawing-model=N, asked for during NPP_New.
+void drawingDidCreate(kit::Instance& instance);
+// The picture over the instance's window, in the drawing model the host agreed to.
+void drawPicture(kit::Instance& instance);
 std::optional<int> playerMovieControl(const std::vector<std::string>& words);
 
 } // namespace FakeFlash

@@ -203,6 +203,8 @@ void playerMovieStreamDone(kit::Instance& instance, const std::string& url, cons
         body = inflated(bytes.size() > 8 ? bytes.substr(8) : std::string());
     else
         signature = "none";
+    if (signature != "none")
+        instance.stateAs<State>().movieFrame = frameOf(signature == "FWS" ? bytes.substr(std::min<size_t>(8, bytes.size())) : body);
     PlayerMovie& movie = movieOf(instance);
     const bool isPlayer = body.find(kPlayerMarker) != std::string::npos;
     movie.active = movie.active || isPlayer;

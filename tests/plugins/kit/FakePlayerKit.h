@@ -154,6 +154,8 @@ struct Instance {
     std::shared_ptr<ScriptNode> root = std::make_shared<ScriptNode>();
     std::map<std::string, Answer> overrides;
     std::vector<MovieCall> everyCall;
+    // The browser's window record, as the last NPP_SetWindow gave it.
+    const NPWindow* window = nullptr;
     // The bytes of each open stream, and its URL.
     std::map<NPStream*, std::string> streams;
     // The player's state; each fake keeps its own type here.

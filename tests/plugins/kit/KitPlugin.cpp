@@ -100,10 +100,12 @@ NPError kitDestroy(NPP npp, NPSavedData**)
     return NPERR_NO_ERROR;
 }
 
-NPError kitSetWindow(NPP, NPWindow* window)
+NPError kitSetWindow(NPP npp, NPWindow* window)
 {
     logLine(window ? "NPP_SetWindow width=" + std::to_string(window->width) + " height=" + std::to_string(window->height)
                    : std::string("NPP_SetWindow window=null"));
+    if (Instance* instance = instanceOf(npp))
+        instance->window = window;
     return NPERR_NO_ERROR;
 }
 
