@@ -2,6 +2,7 @@
 // snapshot file must hold the probe's pattern pixel for pixel, X clicks and keys must reach the
 // plug-in, the host must keep its zoom keys and show its zoom preview, and a server that goes away
 // must end the host with a clear message. Skipped without Xvfb.
+#include "FlashPicture.h"
 #include "ProbePattern.h"
 #include "TestPaths.h"
 
@@ -13,6 +14,7 @@
 #include <cairo.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -364,25 +366,31 @@ TEST_F(ShownWindowTest, AServerThatGoesAwayEndsTheHostWithAMessage)
     EXPECT_NE(host.errors().find("vantorel-play: the X server went away"), std::string::npos);
 }
 
-// Pixel (x, y) of a PNG as 0xRRGGBB; nullopt outside it or without the file.
-std::optional<uint32_t> pngPixel(const std::string& path, int x, int y)
+// The w x h pixels at (x, y) of a PNG as 0xRRGGBB, row by row; empty without the file or when
+// they do not lie inside it.
+std::vector<uint32_t> pngPixels(const std::string& path, int x, int y, int w, int h)
 {
     cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
-    std::optional<uint32_t> p;
-    if (cairo_surface_status(png) == CAIRO_STATUS_SUCCESS && x >= 0 && y >= 0 && x < cairo_image_surface_get_width(png)
-        && y < cairo_image_surface_get_height(png))
-        p = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(png) + y * cairo_image_surface_get_stride(png))[x]
-            & 0xFFFFFF;
+    std::vector<uint32_t> pixels;
+    if (cairo_surface_status(png) == CAIRO_STATUS_SUCCESS && x >= 0 && y >= 0
+        && x + w <= cairo_image_surface_get_width(png) && y + h <= cairo_image_surface_get_height(png)) {
+        for (int row = y; row < y + h; ++row)
+            for (int column = x; column < x + w; ++column)
+                pixels.push_back(reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(png)
+                                     + row * cairo_image_surface_get_stride(png))[column] & 0xFFFFFF);
+    }
     cairo_surface_destroy(png);
-    return p;
+    return pixels;
 }
 
-// Each channel half grey, half the colour: the preview's shading over a picture pixel.
-bool isShadedOver(uint32_t shaded, uint32_t clear)
+// Whether each channel of p is within 4 of the colour's, or, shaded, of half the colour and half
+// the preview's grey (0.5).
+bool matches(uint32_t p, probepattern::Colour colour, bool shaded)
 {
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int expected = (int((clear >> shift) & 0xFF) + 0x80) / 2;
-        if (std::abs(int((shaded >> shift) & 0xFF) - expected) > 2)
+    const int channels[] = {colour.red, colour.green, colour.blue};
+    for (int i = 0; i < 3; ++i) {
+        const int expected = shaded ? (channels[i] + 0x80) / 2 : channels[i];
+        if (std::abs(int((p >> (16 - 8 * i)) & 0xFF) - expected) > 4)
             return false;
     }
     return true;
@@ -481,37 +489,66 @@ INSTANTIATE_TEST_SUITE_P(Keys, ShownZoomTest,
     [](const auto& info) { return std::string(info.param.name); });
 
 // With the zoom preview, 200 x 200 at (640, 20) of the content under the title bar: the movie's
-// frame fitted into it (200 x 146, black bands of 27 rows above and below) with the outside of
-// the visible part shaded. The preview's refreshes show the whole frame for their snapshots and
-// put the zoom back each time.
-TEST_F(ShownZoomTest, ThePreviewShadesWhatTheZoomHides)
+// 11000 x 8000-twip frame fitted into it (a third of the view's 600 x 440 pixels: 200 x 146.7,
+// black bands of 26.7 rows above and below), the part that the zoom hides shaded. Every preview
+// pixel whose neighbourhood of the view's picture is one cell's colour is checked; the outline's
+// rows and columns are left out.
+TEST_F(ShownZoomTest, ThePreviewShowsTheWholeFrameWithWhatTheZoomHidesShaded)
 {
     const std::string png = testpaths::binaryFile("shown-preview-window.png");
     std::filesystem::remove(png);
     const std::string output = playFlash({"--preview", "--window-png", png}, {"key", "plus"}, 3);
     EXPECT_NE(output.find("window picture: " + png + " (860x502)"), std::string::npos) << output;
+    // The preview's snapshots show the plug-in the whole frame, then the zoom again.
     EXPECT_NE(output.find("SetZoomRect(int:0, int:0, int:11000, int:8000)"), std::string::npos) << output;
     EXPECT_EQ(lastZoomRect(output), "int:1650, int:1200, int:9350, int:6800") << output;
 
-    constexpr int left = 640, top = 42;
-    const struct {
-        const char* where;
-        int x, y;
-    } black[] = {{"above the picture", left + 100, top + 10}, {"below the picture", left + 100, top + 190}};
-    for (const auto& place : black)
-        EXPECT_EQ(pngPixel(png, place.x, place.y), 0u) << place.where;
-    const std::optional<uint32_t> centre = pngPixel(png, left + 100, top + 100);
-    ASSERT_TRUE(centre);
-    const struct {
-        const char* where;
-        int x, y;
-    } shaded[] = {{"top-left corner", left + 5, top + 32}, {"bottom-right corner", left + 194, top + 168},
-        {"left of the visible part", left + 10, top + 100}};
-    for (const auto& place : shaded) {
-        const std::optional<uint32_t> p = pngPixel(png, place.x, place.y);
-        ASSERT_TRUE(p) << place.where;
-        EXPECT_TRUE(isShadedOver(*p, *centre)) << place.where << std::hex << ": " << *p << " over " << *centre;
+    constexpr int left = 640, top = 42, side = 200;
+    constexpr double pictureTop = (side - 440 / 3.0) / 2;
+    const flashpicture::TwipsRect frame{0, 0, 11000, 8000};
+    // The zoomed part, 1650 to 9350 and 1200 to 6800 twips, in preview pixels.
+    const double shownLeft = 30, shownRight = 170, shownTop = pictureTop + 22, shownBottom = pictureTop + 124.67;
+    const auto near = [](double at, double edge) { return std::abs(at + 0.5 - edge) < 2; };
+    // The cell colour of the view's picture under preview pixel (x, y) and a view pixel around it.
+    const auto cellColour = [&](int x, int y) -> std::optional<probepattern::Colour> {
+        const int viewX = 3 * x, viewY = int(std::floor(3 * (y - pictureTop)));
+        const probepattern::Colour first = flashpicture::colourAt(viewX, viewY, 600, 440, frame, std::nullopt);
+        for (int vy = viewY - 3; vy <= viewY + 5; ++vy)
+            for (int vx = viewX - 3; vx <= viewX + 5; ++vx)
+                if (vx < 0 || vy < 0 || vx >= 600 || vy >= 440
+                    || probepattern::pixel(flashpicture::colourAt(vx, vy, 600, 440, frame, std::nullopt)) != probepattern::pixel(first))
+                    return std::nullopt;
+        return first;
+    };
+    const std::vector<uint32_t> preview = pngPixels(png, left, top, side, side);
+    ASSERT_EQ(preview.size(), size_t(side * side)) << "no window picture";
+    int black = 0, clear = 0, shaded = 0;
+    std::string mismatch;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const uint32_t* p = &preview[size_t(y * side + x)];
+            const bool band = y + 1 < pictureTop - 1 || y > side - pictureTop + 1;
+            const std::optional<probepattern::Colour> colour = band ? std::nullopt : cellColour(x, y);
+            const bool shown = x + 0.5 > shownLeft && x + 0.5 < shownRight && y + 0.5 > shownTop && y + 0.5 < shownBottom;
+            const bool onOutline = near(x, shownLeft) || near(x, shownRight) || near(y, shownTop) || near(y, shownBottom)
+                || near(y, pictureTop) || near(y, side - pictureTop) || x < 2 || x >= side - 2;
+            bool ok = true;
+            if (band)
+                ok = *p == 0, ++black;
+            else if (colour && !onOutline)
+                ok = matches(*p, *colour, !shown), ++(shown ? clear : shaded);
+            if (!ok && mismatch.empty()) {
+                char line[96];
+                std::snprintf(line, sizeof line, "preview pixel (%d, %d) is %06X", x, y, *p);
+                mismatch = line;
+            }
+        }
     }
+    EXPECT_EQ(mismatch, "");
+    // Enough of each kind was seen for the check to mean something.
+    EXPECT_GT(black, 8000);
+    EXPECT_GT(clear, 500);
+    EXPECT_GT(shaded, 500);
 }
 
 } // namespace
