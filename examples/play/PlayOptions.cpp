@@ -62,6 +62,8 @@ const Option options[] = {
          return takePath(o.snapshotPath, words, index);
      }},
     {"--show", [](PlayOptions& o, const std::vector<std::string>&, size_t&) { return o.show = true; }},
+    {"--drag", [](PlayOptions& o, const std::vector<std::string>&, size_t&) { return o.drag = true; }},
+    {"--preview", [](PlayOptions& o, const std::vector<std::string>&, size_t&) { return o.preview = true; }},
     {"--eval", [](PlayOptions& o, const std::vector<std::string>& words, size_t& index) {
          if (index + 1 >= words.size())
              return false;
@@ -132,7 +134,8 @@ std::optional<PlayOptions> PlayOptions::parse(const std::vector<std::string>& wo
 const char* PlayOptions::usage()
 {
     return "usage: vantorel-play [[--plugin BUNDLE] [--time SECONDS] [--type MIME] [--attr KEY=VALUE]...\n"
-           "                     [--window-png FILE] [--snapshot FILE] [--show] [--eval SCRIPT]\n"
+           "                     [--window-png FILE] [--snapshot FILE] [--show] [--drag] [--preview]\n"
+           "                     [--eval SCRIPT]\n"
            "                     (MOVIE | --flv VIDEO)\n"
            "                     [--call NAME ARGS...] | BUNDLE]\n"
            "Loads the plug-in bundle (default: the project's probe plug-in, or its fake Flash plug-in\n"
@@ -144,7 +147,10 @@ const char* PlayOptions::usage()
            "the host's; --window-png then writes the window's pixels, title bar included, as a PNG,\n"
            "and --snapshot the plug-in view's snapshot (the plug-in printing itself, else the window's\n"
            "pixels). --show puts the window on the X display (DISPLAY) while the movie plays, with\n"
-           "mouse, keys and focus going to the plug-in.\n"
+           "mouse, keys and focus going to the plug-in; in a Flash view the host keeps its zoom keys:\n"
+           "+ or = zoom in, - zoom out, 0 the whole frame, 1 one to one, arrows pan a tenth.\n"
+           "--drag lets the mouse pan a Flash movie; --preview shows the zoom preview of a Flash view\n"
+           "beside it (the window grows to hold it).\n"
            "--eval evaluates SCRIPT in the view's window and prints its value;\n"
            "--call calls the plug-in's scriptable method NAME (a dotted name walks its objects)\n"
            "with ARGS (numbers, true, false, null, anything else a string) and prints the result.\n"

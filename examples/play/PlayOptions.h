@@ -1,5 +1,5 @@
 // The command line of vantorel-play: `[--plugin BUNDLE] [--time SECONDS] [--type MIME]
-// [--attr KEY=VALUE]... [--window-png FILE] [--snapshot FILE] [--show] [--eval SCRIPT]
+// [--attr KEY=VALUE]... [--window-png FILE] [--snapshot FILE] [--show] [--drag] [--preview] [--eval SCRIPT]
 // [MOVIE | --flv VIDEO] [--call NAME ARGS...]`, or the older form with the bundle as the only
 // positional word (--attribute is --attr). A lone word ending in .swf is a movie for the project's
 // fake Flash plug-in. --call takes every word after it.
@@ -19,6 +19,8 @@ struct PlayOptions {
     std::string windowPNGPath; // empty: no picture of the window is written
     std::string snapshotPath;  // empty: no snapshot of the plug-in view is written
     bool show = false;         // the window on the X display while the movie plays
+    bool drag = false;         // a Flash movie pans by dragging
+    bool preview = false;      // a Flash view's zoom preview beside it
     bool help = false;
     std::optional<std::string> script;     // evaluated in the view's window after the run
     std::optional<std::string> callName;   // the plug-in's scriptable method called after the run

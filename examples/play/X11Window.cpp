@@ -254,9 +254,11 @@ void X11Window::sendKey(XKeyEvent& event, bool isARepeat)
     plain.state &= ~(ControlMask | Mod1Mask | Mod4Mask);
     char plainBytes[16];
     const int plainLength = XLookupString(&plain, plainBytes, sizeof plainBytes, nullptr, nullptr);
-    nsWindow_.sendEvent(NSEvent::keyEventWithType(press ? NSKeyDown : NSKeyUp, where, flags, GetCurrentEventTime(),
-        &nsWindow_, X11Keys::latin1ToUTF8(bytes, length), X11Keys::latin1ToUTF8(plainBytes, plainLength), isARepeat,
-        *keyCode));
+    const std::shared_ptr<NSEvent> key = NSEvent::keyEventWithType(press ? NSKeyDown : NSKeyUp, where, flags,
+        GetCurrentEventTime(), &nsWindow_, X11Keys::latin1ToUTF8(bytes, length),
+        X11Keys::latin1ToUTF8(plainBytes, plainLength), isARepeat, *keyCode);
+    if (key && !(keyFilter_ && keyFilter_(*key)))
+        nsWindow_.sendEvent(key);
 }
 
 bool X11Window::isAutoRepeatRelease(const XKeyEvent& release)

@@ -8,8 +8,10 @@
 
 #include <X11/Xlib.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 class X11Window {
 public:
@@ -24,6 +26,11 @@ public:
     // Runs the run loop for the time given, a display pass and a present after each of its passes,
     // until the time is up, the window is closed or the X server went away.
     void run(double seconds);
+
+    // Offered each key press and release before the window gets it; YES keeps it from the window
+    // (the host's own keys).
+    using KeyFilter = std::function<bool(const NSEvent&)>;
+    void setKeyFilter(KeyFilter filter) { keyFilter_ = std::move(filter); }
 
     Window id() const { return window_; }
     bool closed() const { return closed_; }
@@ -55,4 +62,5 @@ private:
     bool closed_ = false;
     bool lost_ = false;
     bool nextPressRepeats_ = false;
+    KeyFilter keyFilter_;
 };

@@ -4,12 +4,14 @@
 #include "PlayFlash.h"
 #include "PlayOptions.h"
 #include "PlayScripting.h"
+#include "PlayZoom.h"
 #include "X11Window.h"
 
 #include <Vantorel/Cocoa/NSBitmapImageRep.h>
 #include <Vantorel/Cocoa/NSImage.h>
 #include <Vantorel/Cocoa/NSRunLoop.h>
 #include <Vantorel/Cocoa/NSWindow.h>
+#include <Vantorel/QZFlashZoomPreview.h>
 #include <Vantorel/QZNetscapePlugin.h>
 #include <Vantorel/QZNetscapePluginView.h>
 #include <Vantorel/QZScriptingPluginView.h>
@@ -222,13 +224,43 @@ struct MovieView {
     }
 };
 
+// The zoom preview to the right of the movie view, its top level with the view's; the window
+// grows by its width and a margin.
+constexpr double previewSide = 200, previewMargin = 20;
+
+std::shared_ptr<QZFlashZoomPreview> addPreview(NSView& content, const std::shared_ptr<QZFlashView>& flashView)
+{
+    const NSRect movie = flashView->frame();
+    auto preview = QZFlashZoomPreview::create(
+        NSMakeRect(NSMaxX(movie) + previewMargin, NSMaxY(movie) - previewSide, previewSide, previewSide));
+    if (preview) {
+        preview->setFlashView(flashView);
+        content.addSubview(preview);
+    }
+    return preview;
+}
+
+// The host takes its zoom keys before the window hands them on; mouse drags pan with --drag.
+void hostZoom(const PlayOptions& options, QZFlashView* flashView, X11Window* shown)
+{
+    if (!flashView)
+        return;
+    flashView->setCanDrag(options.drag);
+    if (shown)
+        shown->setKeyFilter([flashView](const NSEvent& event) { return PlayZoom::takeKey(*flashView, event); });
+}
+
 int playMovie(const PlayOptions& options, const std::shared_ptr<QZNetscapePlugin>& plugin)
 {
-    auto window = NSWindow::windowWithContentRectStyleMask(NSMakeRect(0, 0, 640, 480), NSTitledWindowMask);
-    window->setContentView(NSView::viewWithFrame(NSMakeRect(0, 0, 640, 480)));
     MovieView movie(options, plugin);
     const std::shared_ptr<QZScriptingPluginView>& view = movie.view;
+    const bool withPreview = options.preview && movie.flashView;
+    const double width = withPreview ? 640 + previewSide + previewMargin : 640;
+    auto window = NSWindow::windowWithContentRectStyleMask(NSMakeRect(0, 0, width, 480), NSTitledWindowMask);
+    window->setContentView(NSView::viewWithFrame(NSMakeRect(0, 0, width, 480)));
     window->contentView()->addSubview(view);
+    const std::shared_ptr<QZFlashZoomPreview> preview
+        = withPreview ? addPreview(*window->contentView(), movie.flashView) : nullptr;
     std::unique_ptr<X11Window> shown;
     if (options.show) {
         std::string error;
@@ -240,6 +272,7 @@ int playMovie(const PlayOptions& options, const std::shared_ptr<QZNetscapePlugin
             return 1;
         }
     }
+    hostZoom(options, movie.flashView.get(), shown.get());
     window->makeKeyAndOrderFront();
     bool loaded = false;
     if (!options.flvPath.empty() && movie.flashView) {
@@ -252,6 +285,8 @@ int playMovie(const PlayOptions& options, const std::shared_ptr<QZNetscapePlugin
         std::printf("movie loaded: %s\n", loaded ? "yes" : "no");
         if (movie.flashView)
             std::printf("%s\n", PlayFlash::headerText(*movie.flashView).c_str());
+        if (preview)
+            preview->restart();
         if (!runMovie(options.seconds, *window, shown.get()))
             return 3;
     }
@@ -269,6 +304,8 @@ int playMovie(const PlayOptions& options, const std::shared_ptr<QZNetscapePlugin
         std::printf("%s\n", PlayScripting::evaluate(*view, *options.script).c_str());
     if (options.callName)
         std::printf("%s\n", PlayScripting::call(*view, *options.callName, options.callArguments).c_str());
+    if (preview)
+        preview->stop();
     window->close();
     shown.reset();
     printPluginLog(*plugin);

@@ -1,10 +1,10 @@
 // vantorel-xinput: clicks and types into the window of vantorel-play on the X display, for
 // scripts and tests that drive the example host without a person at the keyboard.
 //
-//   vantorel-xinput [--window ID] [click X Y | type TEXT | key KEYSYM]...
+//   vantorel-xinput [--window ID] [click X Y | drag X Y X2 Y2 | type TEXT | key KEYSYM]...
 //
 // Without --window it waits up to 10 s for a shown window named "vantorel-play". X and Y are
-// pixels of the window from its top-left corner; keys are sent at the last click's place. The events are sent to the window itself
+// pixels of the window from its top-left corner; keys are sent at the last click's (or drag's end) place. The events are sent to the window itself
 // (XSendEvent), press and release for each click and each character.
 #include <X11/Xlib.h>
 #include <X11/XKBlib.h>
@@ -46,8 +46,11 @@ void send(Display* display, Window window, int type, unsigned detail, int x, int
 {
     XEvent event{};
     const long mask = type == ButtonPress ? ButtonPressMask : type == ButtonRelease ? ButtonReleaseMask
-        : type == KeyPress ? KeyPressMask : KeyReleaseMask;
-    if (type == ButtonPress || type == ButtonRelease)
+        : type == MotionNotify ? PointerMotionMask : type == KeyPress ? KeyPressMask : KeyReleaseMask;
+    if (type == MotionNotify)
+        event.xmotion = {type, 0, True, display, window, DefaultRootWindow(display), 0, CurrentTime, x, y, x, y, state,
+            False, True};
+    else if (type == ButtonPress || type == ButtonRelease)
         event.xbutton = {type, 0, True, display, window, DefaultRootWindow(display), 0, CurrentTime, x, y, x, y, state,
             detail, True};
     else
@@ -71,7 +74,7 @@ bool sendKeysym(Display* display, Window window, KeySym keysym, int x, int y)
 
 int usage()
 {
-    std::fputs("usage: vantorel-xinput [--window ID] [click X Y | type TEXT | key KEYSYM]...\n", stderr);
+    std::fputs("usage: vantorel-xinput [--window ID] [click X Y | drag X Y X2 Y2 | type TEXT | key KEYSYM]...\n", stderr);
     return 2;
 }
 
@@ -109,6 +112,14 @@ int main(int argc, char** argv)
             send(display, window, ButtonPress, Button1, x, y, 0);
             send(display, window, ButtonRelease, Button1, x, y, Button1Mask);
             at += 2;
+        } else if (word == "drag" && at + 4 < words.size()) {
+            // The left button held from the first place to the second, with one motion between.
+            x = std::atoi(words[at + 1].c_str()), y = std::atoi(words[at + 2].c_str());
+            send(display, window, ButtonPress, Button1, x, y, 0);
+            x = std::atoi(words[at + 3].c_str()), y = std::atoi(words[at + 4].c_str());
+            send(display, window, MotionNotify, 0, x, y, Button1Mask);
+            send(display, window, ButtonRelease, Button1, x, y, Button1Mask);
+            at += 4;
         } else if (word == "type" && at + 1 < words.size()) {
             for (const unsigned char c : words[++at]) {
                 if (!sendKeysym(display, window, KeySym(c), x, y))

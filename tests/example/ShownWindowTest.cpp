@@ -1,7 +1,8 @@
 // The example host with its window on a real X server (Xvfb, started here): the X window and the
 // snapshot file must hold the probe's pattern pixel for pixel, X clicks and keys must reach the
-// plug-in, and a server that goes away must end the host with a clear message. Skipped without
-// Xvfb.
+// plug-in, the host must keep its zoom keys and show its zoom preview, and a server that goes away
+// must end the host with a clear message. Skipped without Xvfb.
+#include "FlashPicture.h"
 #include "ProbePattern.h"
 #include "TestPaths.h"
 
@@ -13,6 +14,7 @@
 #include <cairo.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -362,6 +364,191 @@ TEST_F(ShownWindowTest, AServerThatGoesAwayEndsTheHostWithAMessage)
     xvfb.kill();
     EXPECT_EQ(host.wait(), 3);
     EXPECT_NE(host.errors().find("vantorel-play: the X server went away"), std::string::npos);
+}
+
+// The w x h pixels at (x, y) of a PNG as 0xRRGGBB, row by row; empty without the file or when
+// they do not lie inside it.
+std::vector<uint32_t> pngPixels(const std::string& path, int x, int y, int w, int h)
+{
+    cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+    std::vector<uint32_t> pixels;
+    if (cairo_surface_status(png) == CAIRO_STATUS_SUCCESS && x >= 0 && y >= 0
+        && x + w <= cairo_image_surface_get_width(png) && y + h <= cairo_image_surface_get_height(png)) {
+        for (int row = y; row < y + h; ++row)
+            for (int column = x; column < x + w; ++column)
+                pixels.push_back(reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(png)
+                                     + row * cairo_image_surface_get_stride(png))[column] & 0xFFFFFF);
+    }
+    cairo_surface_destroy(png);
+    return pixels;
+}
+
+// Whether each channel of p is within 4 of the colour's, or, shaded, of half the colour and half
+// the preview's grey (0.5).
+bool matches(uint32_t p, probepattern::Colour colour, bool shaded)
+{
+    const int channels[] = {colour.red, colour.green, colour.blue};
+    for (int i = 0; i < 3; ++i) {
+        const int expected = shaded ? (channels[i] + 0x80) / 2 : channels[i];
+        if (std::abs(int((p >> (16 - 8 * i)) & 0xFF) - expected) > 4)
+            return false;
+    }
+    return true;
+}
+
+// The last rectangle the plug-in was given through "SetZoomRect", as the log writes its
+// arguments; empty when it was given none.
+std::string lastZoomRect(const std::string& output)
+{
+    const std::string call = "NPO_Invoke SetZoomRect(";
+    const size_t at = output.rfind(call);
+    if (at == std::string::npos)
+        return "";
+    const size_t from = at + call.size();
+    return output.substr(from, output.find(')', from) - from);
+}
+
+// The host's zoom keys and dragging on the shipped movie (an 11000 x 8000-twip frame in the
+// 600 x 440 view): each row's X input, the rectangle the plug-in is last given, and whether keys
+// and presses still reach the plug-in.
+// Whether the log holds an NPP_HandleEvent line of the event kind (the fake Flash writes the
+// kind alone, the probe more after it).
+bool pluginGotEvent(const std::string& output, int what)
+{
+    const std::string line = "NPP_HandleEvent what=" + std::to_string(what);
+    for (size_t at = output.find(line); at != std::string::npos; at = output.find(line, at + 1)) {
+        const size_t end = at + line.size();
+        if (end == output.size() || output[end] == ' ' || output[end] == '\n')
+            return true;
+    }
+    return false;
+}
+
+struct ZoomCase {
+    const char* name;
+    std::vector<std::string> options;
+    std::vector<std::string> input;
+    const char* lastRect;
+    bool pluginGetsKeys, pluginGetsPresses;
+};
+
+void PrintTo(const ZoomCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ShownZoomTest : public ShownWindowTest, public testing::WithParamInterface<ZoomCase> {
+protected:
+    // vantorel-play on the shipped movie with the options; the input is sent once the window shows.
+    std::string playFlash(const std::vector<std::string>& options, const std::vector<std::string>& words, double seconds)
+    {
+        std::vector<std::string> arguments{testpaths::binaryFile("examples/play/vantorel-play"), "--show", "--time",
+            std::to_string(seconds)};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.push_back(testpaths::sourceFile("examples/movies/probe-movie.swf"));
+        Child host(arguments, {"DISPLAY=" + xvfb.display()});
+        EXPECT_TRUE(host.started());
+        const std::optional<std::string> id = host.waitForLine("x11 window: ");
+        EXPECT_TRUE(id) << host.errors();
+        if (!id)
+            return "";
+        EXPECT_EQ(input(Window(std::stoul(*id, nullptr, 16)), words), 0);
+        EXPECT_EQ(host.wait(), 0) << host.errors();
+        return host.output();
+    }
+};
+
+TEST_P(ShownZoomTest, TheHostTakesItsZoomKeysAndPansByDragging)
+{
+    const std::string output = playFlash(GetParam().options, GetParam().input, 1.5);
+    EXPECT_EQ(lastZoomRect(output), GetParam().lastRect) << output;
+    // Key down is event kind 3, key up 4, mouse down 1.
+    EXPECT_EQ(pluginGotEvent(output, 3), GetParam().pluginGetsKeys) << output;
+    EXPECT_EQ(pluginGotEvent(output, 4), GetParam().pluginGetsKeys) << output;
+    EXPECT_EQ(pluginGotEvent(output, 1), GetParam().pluginGetsPresses) << output;
+}
+
+// Zooming in shows 70 % around the centre (1650, 1200 to 9350, 6800); an arrow moves a tenth of
+// that (770 or 560 twips); one to one is 600 x 440 pixels of 20 twips around the centre. A drag of
+// 50 pixels left and 20 up at 7700 / 600 twips a pixel shows 641 twips further right, 254 lower.
+INSTANTIATE_TEST_SUITE_P(Keys, ShownZoomTest,
+    testing::Values(ZoomCase{"plus", {}, {"key", "plus"}, "int:1650, int:1200, int:9350, int:6800", false, false},
+        ZoomCase{"equalThenLeftAndDown", {}, {"key", "equal", "key", "Left", "key", "Down"},
+            "int:880, int:1760, int:8580, int:7360", false, false},
+        ZoomCase{"plusThenRightAndUp", {}, {"key", "plus", "key", "Right", "key", "Up"},
+            "int:2420, int:640, int:10120, int:6240", false, false},
+        ZoomCase{"plusThenMinus", {}, {"key", "plus", "key", "minus"}, "int:110, int:80, int:10890, int:7920", false,
+            false},
+        ZoomCase{"oneToOne", {}, {"key", "1"}, "int:-500, int:-400, int:11500, int:8400", false, false},
+        ZoomCase{"plusThenFit", {}, {"key", "plus", "key", "0"}, "int:0, int:0, int:11000, int:8000", false, false},
+        ZoomCase{"otherKeysReachThePlugIn", {}, {"click", "100", "100", "type", "a"}, "", true, true},
+        ZoomCase{"dragPans", {"--drag"}, {"key", "plus", "drag", "300", "300", "250", "280"},
+            "int:2291, int:1454, int:9991, int:7054", false, false},
+        ZoomCase{"dragWithoutDragIsThePlugIns", {}, {"key", "plus", "drag", "300", "300", "250", "280"},
+            "int:1650, int:1200, int:9350, int:6800", false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// With the zoom preview, 200 x 200 at (640, 20) of the content under the title bar: the movie's
+// 11000 x 8000-twip frame fitted into it (a third of the view's 600 x 440 pixels: 200 x 146.7,
+// black bands of 26.7 rows above and below), the part that the zoom hides shaded. Every preview
+// pixel whose neighbourhood of the view's picture is one cell's colour is checked; the outline's
+// rows and columns are left out.
+TEST_F(ShownZoomTest, ThePreviewShowsTheWholeFrameWithWhatTheZoomHidesShaded)
+{
+    const std::string png = testpaths::binaryFile("shown-preview-window.png");
+    std::filesystem::remove(png);
+    const std::string output = playFlash({"--preview", "--window-png", png}, {"key", "plus"}, 3);
+    EXPECT_NE(output.find("window picture: " + png + " (860x502)"), std::string::npos) << output;
+    // The preview's snapshots show the plug-in the whole frame, then the zoom again.
+    EXPECT_NE(output.find("SetZoomRect(int:0, int:0, int:11000, int:8000)"), std::string::npos) << output;
+    EXPECT_EQ(lastZoomRect(output), "int:1650, int:1200, int:9350, int:6800") << output;
+
+    constexpr int left = 640, top = 42, side = 200;
+    constexpr double pictureTop = (side - 440 / 3.0) / 2;
+    const flashpicture::TwipsRect frame{0, 0, 11000, 8000};
+    // The zoomed part, 1650 to 9350 and 1200 to 6800 twips, in preview pixels.
+    const double shownLeft = 30, shownRight = 170, shownTop = pictureTop + 22, shownBottom = pictureTop + 124.67;
+    const auto near = [](double at, double edge) { return std::abs(at + 0.5 - edge) < 2; };
+    // The cell colour of the view's picture under preview pixel (x, y) and a view pixel around it.
+    const auto cellColour = [&](int x, int y) -> std::optional<probepattern::Colour> {
+        const int viewX = 3 * x, viewY = int(std::floor(3 * (y - pictureTop)));
+        const probepattern::Colour first = flashpicture::colourAt(viewX, viewY, 600, 440, frame, std::nullopt);
+        for (int vy = viewY - 3; vy <= viewY + 5; ++vy)
+            for (int vx = viewX - 3; vx <= viewX + 5; ++vx)
+                if (vx < 0 || vy < 0 || vx >= 600 || vy >= 440
+                    || probepattern::pixel(flashpicture::colourAt(vx, vy, 600, 440, frame, std::nullopt)) != probepattern::pixel(first))
+                    return std::nullopt;
+        return first;
+    };
+    const std::vector<uint32_t> preview = pngPixels(png, left, top, side, side);
+    ASSERT_EQ(preview.size(), size_t(side * side)) << "no window picture";
+    int black = 0, clear = 0, shaded = 0;
+    std::string mismatch;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const uint32_t* p = &preview[size_t(y * side + x)];
+            const bool band = y + 1 < pictureTop - 1 || y > side - pictureTop + 1;
+            const std::optional<probepattern::Colour> colour = band ? std::nullopt : cellColour(x, y);
+            const bool shown = x + 0.5 > shownLeft && x + 0.5 < shownRight && y + 0.5 > shownTop && y + 0.5 < shownBottom;
+            const bool onOutline = near(x, shownLeft) || near(x, shownRight) || near(y, shownTop) || near(y, shownBottom)
+                || near(y, pictureTop) || near(y, side - pictureTop) || x < 2 || x >= side - 2;
+            bool ok = true;
+            if (band)
+                ok = *p == 0, ++black;
+            else if (colour && !onOutline)
+                ok = matches(*p, *colour, !shown), ++(shown ? clear : shaded);
+            if (!ok && mismatch.empty()) {
+                char line[96];
+                std::snprintf(line, sizeof line, "preview pixel (%d, %d) is %06X", x, y, *p);
+                mismatch = line;
+            }
+        }
+    }
+    EXPECT_EQ(mismatch, "");
+    // Enough of each kind was seen for the check to mean something.
+    EXPECT_GT(black, 8000);
+    EXPECT_GT(clear, 500);
+    EXPECT_GT(shaded, 500);
 }
 
 } // namespace
