@@ -1,22 +1,12 @@
 #include "flash/GuardedScriptCall.h"
 
-#include "script/MissingFunctionCatchAll.h"
+#include "script/ScriptFunctionCall.h"
 #include "script/ScriptGlobal.h"
 #include "script/ScriptValueConverter.h"
 
 #include <jsapi.h>
-#include <js/CallAndConstruct.h>
 
 namespace GuardedScriptCall {
-
-namespace {
-
-bool isRealFunction(const JS::Value& value)
-{
-    return value.isObject() && !MissingFunctionCatchAll::isStub(&value.toObject()) && JS::IsCallable(&value.toObject());
-}
-
-} // namespace
 
 std::optional<HostValue> call(ScriptGlobal& global, const char* name, const std::vector<HostValue>& arguments)
 {
@@ -27,9 +17,6 @@ std::optional<HostValue> call(ScriptGlobal& global, const char* name, const std:
     // Rooted here: the function may tear the view's engine down, and the global must outlive the
     // call all the same.
     JS::RootedObject object(cx, global.object());
-    JS::RootedValue function(cx);
-    if (!JS_GetProperty(cx, object, name, &function) || !isRealFunction(function))
-        return std::nullopt;
     // Rooted until the call returns: converting one argument may collect.
     JS::RootedVector<JS::Value> values(cx);
     if (!values.reserve(arguments.size()))
@@ -42,7 +29,7 @@ std::optional<HostValue> call(ScriptGlobal& global, const char* name, const std:
             return std::nullopt;
     }
     JS::RootedValue result(cx);
-    if (!JS_CallFunctionValue(cx, object, function, JS::HandleValueArray(values), &result))
+    if (!ScriptFunctionCall::callByName(cx, object, name, JS::HandleValueArray(values), &result))
         return std::nullopt;
     return ScriptValueConverter::convertJSValToNSObject(result, cx);
 }

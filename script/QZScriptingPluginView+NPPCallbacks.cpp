@@ -9,6 +9,7 @@
 
 #include "script/ConversionText.h"
 #include "script/MissingFunctionCatchAll.h"
+#include "script/ScriptFunctionCall.h"
 #include "script/ScriptGlobal.h"
 #include "script/ScriptRewrite.h"
 #include "script/ScriptValueConverter.h"
@@ -49,12 +50,6 @@ std::optional<std::string_view> nameOf(NPIdentifier identifier)
 }
 
 // A property id of UTF-8 text (the engine's C-string names are Latin-1).
-bool propertyId(JSContext* cx, std::string_view name, JS::MutableHandleId id)
-{
-    JS::RootedString string(cx, JS_NewStringCopyUTF8N(cx, JS::UTF8Chars(name.data(), name.size())));
-    return string && JS_StringToId(cx, string, id);
-}
-
 // A script value for the plug-in. The catch-all's stub for a missing name reads as undefined.
 void fillResultForPlugin(JSContext* cx, JS::HandleValue value, NPVariant* result)
 {
@@ -79,21 +74,6 @@ bool evaluateSource(JSContext* cx, JS::HandleObject scope, std::string_view sour
     JS::RootedScript script(cx, JS::Compile(cx, options, text));
     JS::RootedObjectVector chain(cx);
     return script && chain.append(scope) && JS_ExecuteScript(cx, chain, script, value);
-}
-
-// A real function named `name` on the object, called with the arguments: a missing name (the
-// catch-all's stub) or a value that is not callable fails without calling anything.
-bool callFunctionByName(JSContext* cx, JS::HandleObject object, std::string_view name, const JS::HandleValueArray& args,
-    JS::MutableHandleValue value)
-{
-    JS::RootedId id(cx);
-    JS::RootedValue function(cx);
-    if (!propertyId(cx, name, &id) || !JS_GetPropertyById(cx, object, id, &function) || !function.isObject())
-        return false;
-    JSObject* callee = &function.toObject();
-    if (MissingFunctionCatchAll::isStub(callee) || !JS::IsCallable(callee))
-        return false;
-    return JS_CallFunctionValue(cx, object, function, args, value);
 }
 
 } // namespace
@@ -179,7 +159,7 @@ bool QZScriptingPluginView::invokeMethodOfObjectWithArgumentsArgumentsCountWithR
                 for (uint32_t i = 0; i < argCount; ++i)
                     ScriptValueConverter::convertNPObjectToJSVal(&args[i], arguments[i], cx);
                 JS::RootedValue value(cx);
-                called = callFunctionByName(cx, target, *method, arguments, &value);
+                called = ScriptFunctionCall::callByName(cx, target, *method, arguments, &value);
                 JS_MaybeGC(cx);
                 if (called && result) {
                     if (hasGlobalObject() && scriptGlobal()->generation() == generation)
@@ -253,7 +233,7 @@ bool QZScriptingPluginView::getPropertyOfObjectWithReturnValue(NPIdentifier name
     JS::RootedValue value(cx);
     // A getter may run script, and the script may reach the host, which may stop the view.
     const bool read = scriptGlobal()->unwrap(object, &target) == ScriptGlobal::Unwrapped::Object
-        && propertyId(cx, *property, &id) && JS_GetPropertyById(cx, target, id, &value)
+        && ScriptFunctionCall::propertyId(cx, *property, &id) && JS_GetPropertyById(cx, target, id, &value)
         && hasGlobalObject() && scriptGlobal()->generation() == generation;
     if (!read) {
         fillVoid(result);
@@ -274,6 +254,6 @@ bool QZScriptingPluginView::isObjectHasProperty(NPObject* object, NPIdentifier n
     JS::RootedObject target(cx);
     JS::RootedId id(cx);
     bool found = false;
-    return scriptGlobal()->unwrap(object, &target) == ScriptGlobal::Unwrapped::Object && propertyId(cx, *property, &id)
+    return scriptGlobal()->unwrap(object, &target) == ScriptGlobal::Unwrapped::Object && ScriptFunctionCall::propertyId(cx, *property, &id)
         && JS_HasPropertyById(cx, target, id, &found) && found;
 }
