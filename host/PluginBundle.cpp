@@ -1,6 +1,6 @@
 #include "host/PluginBundle.h"
 
-#include <plist/plist.h>
+#include "platform/cocoa/InfoPlist.h"
 
 #include <dlfcn.h>
 #include <elf.h>
@@ -9,34 +9,9 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
 namespace {
-
-// Metadata files are small; anything larger than this is not a bundle's Info.plist.
-constexpr std::streamsize maxInfoSize = 1 << 20;
-
-std::string readSmallFile(const std::string& path, std::streamsize limit)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return {};
-    std::string bytes(static_cast<size_t>(limit), '\0');
-    file.read(bytes.data(), limit);
-    bytes.resize(static_cast<size_t>(file.gcount()));
-    return bytes;
-}
-
-std::string stringValue(plist_t dict, const char* key)
-{
-    plist_t item = plist_dict_get_item(dict, key);
-    if (!item || plist_get_node_type(item) != PLIST_STRING)
-        return {};
-    uint64_t length = 0;
-    const char* text = plist_get_string_ptr(item, &length);
-    return text ? std::string(text, length) : std::string();
-}
 
 // The executable is a file name inside MacOS/, never a path leading elsewhere.
 bool isPlainFileName(const std::string& name)
@@ -112,20 +87,13 @@ PluginBundle::~PluginBundle()
 void PluginBundle::readInfo()
 {
     const std::string contents = path_ + "/Contents/";
-    std::string info = readSmallFile(contents + "Info.plist", maxInfoSize);
-    plist_t root = nullptr;
-    if (!info.empty())
-        plist_from_memory(info.data(), static_cast<uint32_t>(info.size()), &root);
-    if (root && plist_get_node_type(root) == PLIST_DICT) {
-        packageType_ = stringValue(root, "CFBundlePackageType");
-        std::string executable = stringValue(root, "CFBundleExecutable");
-        if (isPlainFileName(executable))
-            executablePath_ = contents + "MacOS/" + executable;
-    }
-    if (root)
-        plist_free(root);
+    std::map<std::string, std::string> info = InfoPlist::strings(contents + "Info.plist");
+    packageType_ = info["CFBundlePackageType"];
+    const std::string& executable = info["CFBundleExecutable"];
+    if (isPlainFileName(executable))
+        executablePath_ = contents + "MacOS/" + executable;
     if (packageType_.empty()) {
-        std::string pkgInfo = readSmallFile(contents + "PkgInfo", 8);
+        std::string pkgInfo = InfoPlist::readSmallFile(contents + "PkgInfo", 8);
         if (pkgInfo.size() >= 4)
             packageType_ = pkgInfo.substr(0, 4);
     }

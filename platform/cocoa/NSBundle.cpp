@@ -1,20 +1,16 @@
 #include <Vantorel/Cocoa/NSBundle.h>
 
-#include <plist/plist.h>
+#include "platform/cocoa/InfoPlist.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <mutex>
 #include <type_traits>
 #include <utility>
 
 namespace {
-
-// Metadata files are small; anything larger than this is not a bundle's Info.plist.
-constexpr std::streamsize maxInfoSize = 1 << 20;
 
 bool isFolder(const std::string& path)
 {
@@ -31,48 +27,6 @@ std::string parentOf(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string readSmallFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return {};
-    std::string bytes(static_cast<size_t>(maxInfoSize), '\0');
-    file.read(bytes.data(), maxInfoSize);
-    bytes.resize(static_cast<size_t>(file.gcount()));
-    return bytes;
-}
-
-std::map<std::string, std::string> readInfoStrings(const std::string& plistPath)
-{
-    std::map<std::string, std::string> strings;
-    const std::string bytes = readSmallFile(plistPath);
-    plist_t root = nullptr;
-    if (!bytes.empty())
-        plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
-    if (!root)
-        return strings;
-    if (plist_get_node_type(root) == PLIST_DICT) {
-        plist_dict_iter iterator = nullptr;
-        plist_dict_new_iter(root, &iterator);
-        for (;;) {
-            char* key = nullptr;
-            plist_t item = nullptr;
-            plist_dict_next_item(root, iterator, &key, &item);
-            if (!key)
-                break;
-            if (plist_get_node_type(item) == PLIST_STRING) {
-                uint64_t length = 0;
-                const char* text = plist_get_string_ptr(item, &length);
-                strings[key] = text ? std::string(text, length) : std::string();
-            }
-            free(key);
-        }
-        free(iterator);
-    }
-    plist_free(root);
-    return strings;
 }
 
 std::string executablePath()
@@ -129,7 +83,7 @@ NSBundle::NSBundle(std::string bundlePath)
     : path(std::move(bundlePath))
 {
     if (endsWith(path, ".app") || isFolder(path + "/Contents"))
-        info = readInfoStrings(path + "/Contents/Info.plist");
+        info = InfoPlist::strings(path + "/Contents/Info.plist");
 }
 
 std::shared_ptr<NSBundle> NSBundle::bundleWithPath(const std::string& path)
