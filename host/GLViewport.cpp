@@ -1,22 +1,12 @@
 #include "GLViewport.h"
 
+#include "host/PluginCoordinates.h"
+
 #include <cmath>
 #include <limits>
 
 namespace GLViewport {
 namespace {
-
-// Toward zero, NaN as 0, out of range clamped (a plain cast would be undefined there).
-int32_t truncatedInt32(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value <= std::numeric_limits<int32_t>::min())
-        return std::numeric_limits<int32_t>::min();
-    if (value >= std::numeric_limits<int32_t>::max())
-        return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(value);
-}
 
 // glViewport takes GLsizei sides: a window record's size of 2^31 or more cannot be passed.
 int32_t side(uint32_t value)
@@ -40,7 +30,7 @@ ContextForm contextFormForWindowType(NPWindowType type)
 
 GLPixelRect windowedViewport(const NSRect& bounds, const NSRect& visible, uint32_t width, uint32_t height)
 {
-    return {truncatedInt32(NSMinX(bounds) - NSMinX(visible)), truncatedInt32(NSMaxY(visible) - NSMaxY(bounds)), side(width),
+    return {PluginCoordinates::toInt32(NSMinX(bounds) - NSMinX(visible)), PluginCoordinates::toInt32(NSMaxY(visible) - NSMaxY(bounds)), side(width),
             side(height)};
 }
 
@@ -53,7 +43,7 @@ std::optional<GLPixelRect> viewportForWindowType(NPWindowType type, const NSRect
     case ContextForm::windowless:
         if (!offscreenBuffer)
             return std::nullopt;
-        return GLPixelRect{0, 0, truncatedInt32(offscreenBuffer->width), truncatedInt32(offscreenBuffer->height)};
+        return GLPixelRect{0, 0, PluginCoordinates::toInt32(offscreenBuffer->width), PluginCoordinates::toInt32(offscreenBuffer->height)};
     case ContextForm::none:
         break;
     }
